@@ -1,0 +1,71 @@
+// What the user chose for a run, and the pure decisions made from it: which address to fetch,
+// whether a line is selected, and whether a range is accepted.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orbcat {
+
+enum class SelectionMode { kAll, kFirst9999, kRange };
+
+inline constexpr std::int32_t kFirstLinesLimit = 9999;
+
+// Source indexes as the window's radio group numbers them.
+inline constexpr int kSourcePublisher = 0;
+inline constexpr int kSourceMirror = 1;
+
+struct RunOptions {
+  SelectionMode mode = SelectionMode::kFirst9999;
+  std::string range_start_text = "1";
+  std::string range_end_text = "500";
+  int source = kSourceMirror;
+  bool conversion_only = false;
+  bool delete_afterwards = false;
+};
+
+// The line numbers a run converts; the other modes carry a range that selects nothing.
+struct LineRange {
+  std::int32_t from = 99999999;
+  std::int32_t to = 1;
+};
+
+// The download addresses. Defaults live with the settings; these are plain values.
+struct SourceAddresses {
+  std::string publisher_url;
+  std::string mirror_host;  // may carry a port: "127.0.0.1:8080"
+
+  [[nodiscard]] std::string MirrorFirst9999Url() const { return "http://" + mirror_host + "/public/astorb_9999.txt"; }
+  [[nodiscard]] std::string MirrorFullUrl() const { return "http://" + mirror_host + "/public/astorb.txt"; }
+};
+
+// A range text as a signed 32-bit integer: optional sign and decimal digits, nothing else.
+// Throws RunError "'TEXT' is not a valid integer value".
+std::int32_t ParseRangeInteger(std::string_view text);
+
+// The range check done before anything else. In Range mode the end text is converted first,
+// then the start text (so an invalid end is the one named); nullopt when end < start or
+// start < 1, in which case the run does nothing at all. In the other modes no text is read.
+std::optional<LineRange> CheckRange(const RunOptions& options);
+
+// Why CheckRange refused a range, in words for the command line; empty if it was accepted.
+std::string RangeRefusalReason(const RunOptions& options);
+
+// Source 0: the publisher. Source 1: the mirror's first-9999 file in First 9999 mode and for a
+// range ending at 9999 or below, its full file otherwise. Any other source: no address.
+std::string ChooseSourceUrl(const RunOptions& options, const LineRange& range, const SourceAddresses& sources);
+
+inline bool IsLineSelected(std::int64_t line_number, SelectionMode mode, std::int32_t from, std::int32_t to) {
+  return mode == SelectionMode::kAll || (mode == SelectionMode::kFirst9999 && line_number <= kFirstLinesLimit) ||
+         (from <= line_number && line_number <= to);
+}
+
+// Whether reading can stop once `next_line_number` is the number of the next line to read.
+inline bool IsSelectionDone(std::int64_t next_line_number, SelectionMode mode, std::int32_t to) {
+  return (mode == SelectionMode::kFirst9999 && next_line_number > kFirstLinesLimit) ||
+         (mode == SelectionMode::kRange && next_line_number > to);
+}
+
+}  // namespace orbcat

@@ -1,0 +1,129 @@
+#include "cli_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "cli_options.h"
+#include "os_calls.h"
+#include "run_error.h"
+
+namespace orbcat::cli {
+namespace {
+
+class ConsoleFrontEnd final : public RunFrontEnd {
+ public:
+  ConsoleFrontEnd(Console& console, bool quiet) : console_(console), quiet_(quiet) {}
+
+  void ClearStatusLog() override {}
+  void AppendStatusLine(const std::string& line) override {
+    EndProgressLine();
+    if (!quiet_) console_.out << line << std::endl;
+  }
+  void ReportProgress(const RunProgress& progress) override;
+  void SetBusyCursor(bool) override {}
+  void ShowMessage(const std::string& text) override {
+    EndProgressLine();
+    console_.err << text << std::endl;
+  }
+  void CloseMainWindow() override { EndProgressLine(); }
+  bool StopRequested() override { return console_.stop != nullptr && console_.stop->load(); }
+  void ReportDiagnostic(const std::string& detail) override {
+    if (!detail.empty()) console_.err << "orbcat-cli: " << detail << std::endl;
+  }
+
+ private:
+  void EndProgressLine() {
+    if (progress_shown_) console_.err << '\n';
+    progress_shown_ = false;
+  }
+
+  Console& console_;
+  bool quiet_;
+  bool progress_shown_ = false;
+  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+};
+
+void ConsoleFrontEnd::ReportProgress(const RunProgress& progress) {
+  if (!console_.progress_on_err) return;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+  const double megabytes = static_cast<double>(progress.done) / 1e6;
+  char text[160];
+  if (progress.stage == RunStage::kDownload) {
+    std::snprintf(text, sizeof text, "\rdownloaded %.1f MB", megabytes);
+  } else {
+    std::snprintf(text, sizeof text, "\rread %.1f MB, %llu lines", megabytes,
+                  static_cast<unsigned long long>(progress.lines));
+  }
+  std::string line = text;
+  if (progress.total > 0) line += " of " + std::to_string(progress.total / 1000000) + " MB";
+  if (seconds > 0.1) line += ", " + std::to_string(static_cast<long long>(megabytes / seconds)) + " MB/s";
+  console_.err << line << "   " << std::flush;
+  progress_shown_ = true;
+}
+
+int ExitCodeFor(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kInvalidInput: return exit_code::kBadArguments;
+    case ErrorKind::kDownload: return exit_code::kDownloadFailed;
+    case ErrorKind::kFile: return exit_code::kFileError;
+    case ErrorKind::kInterrupted: return exit_code::kInterrupted;
+  }
+  return exit_code::kFileError;
+}
+
+std::string WorkingFolder(const std::string& requested) {
+  if (requested.empty()) return ExecutableFolder();
+  std::error_code error;
+  if (!std::filesystem::is_directory(requested, error)) {
+    throw RunError(ErrorKind::kInvalidInput, "Folder not found: " + requested);
+  }
+  std::string folder = requested;
+  if (folder.back() != kPathSeparator && folder.back() != '/') folder += kPathSeparator;
+  return folder;
+}
+
+int Run(const CliOptions& options, Console& console, const Downloader& download) {
+  if (!options.run.conversion_only && !download) {
+    console.err << "orbcat-cli: downloading is not available in this build yet; "
+                   "use --convert-only to convert the astorb.dat already in the folder"
+                << std::endl;
+    return exit_code::kDownloadFailed;
+  }
+  const RunPaths paths = PathsInFolder(WorkingFolder(options.folder));
+  ConsoleFrontEnd front_end(console, options.quiet);
+  switch (ExecuteRun(options.run, paths, SourceAddresses{}, download, front_end)) {
+    case RunOutcome::kRangeRefused:
+      console.err << "orbcat-cli: range refused: " << RangeRefusalReason(options.run) << std::endl;
+      return exit_code::kBadArguments;
+    case RunOutcome::kDownloadFailed: return exit_code::kDownloadFailed;
+    case RunOutcome::kFinished: return exit_code::kDone;
+  }
+  return exit_code::kDone;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments, Console& console, const Downloader& download) {
+  const ParseResult parsed = ParseCommandLine(arguments);
+  if (!parsed.error.empty()) {
+    console.err << "orbcat-cli: " << parsed.error << "\n\n" << UsageText();
+    return exit_code::kBadArguments;
+  }
+  if (parsed.options.show_help) {
+    console.out << UsageText();
+    return exit_code::kDone;
+  }
+  if (parsed.options.show_version) {
+    console.out << "orbcat-cli 3.5\n";
+    return exit_code::kDone;
+  }
+  try {
+    return Run(parsed.options, console, download);
+  } catch (const RunError& error) {
+    console.err << WithFullStop(error.what()) << std::endl;
+    return ExitCodeFor(error.kind());
+  }
+}
+
+}  // namespace orbcat::cli

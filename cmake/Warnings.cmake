@@ -1,0 +1,13 @@
+# One interface target that carries the project's warning flags; every target links it.
+add_library(orbcat_warnings INTERFACE)
+if(MSVC)
+  target_compile_options(orbcat_warnings INTERFACE /W4)
+  if(ORBCAT_WERROR)
+    target_compile_options(orbcat_warnings INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(orbcat_warnings INTERFACE -Wall -Wextra -Wpedantic)
+  if(ORBCAT_WERROR)
+    target_compile_options(orbcat_warnings INTERFACE -Werror)
+  endif()
+endif()
