@@ -6,9 +6,11 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
+bool IsOption(const std::string& argument) { return argument.rfind("--", 0) == 0; }
+
 // Takes the value after an option, or records why it is missing.
 bool TakeValue(const Arguments& arguments, std::size_t& index, std::string& value, std::string& error) {
-  if (index + 1 >= arguments.size() || arguments[index + 1].rfind("--", 0) == 0) {
+  if (index + 1 >= arguments.size() || IsOption(arguments[index + 1])) {
     error = "option " + arguments[index] + " needs a value";
     return false;
   }
@@ -31,7 +33,7 @@ bool ParseOption(const Arguments& arguments, std::size_t& index, CliOptions& opt
   else if (option == "--first") run.mode = SelectionMode::kFirst9999;
   else if (option == "--range") {
     run.mode = SelectionMode::kRange;
-    if (index + 2 >= arguments.size()) {
+    if (index + 2 >= arguments.size() || IsOption(arguments[index + 1]) || IsOption(arguments[index + 2])) {
       error = "option --range needs two values: FROM TO";
       return false;
     }

@@ -1,0 +1,96 @@
+// AstorbReader: the text rules for lines, at every buffer boundary.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "astorb_reader.h"
+
+namespace orbcat {
+namespace {
+
+// Hands out its text a few bytes at a time, so that lines straddle reads.
+class ChunkedSource final : public ByteSource {
+ public:
+  ChunkedSource(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    const std::size_t count = std::min({size, chunk_, text_.size() - position_});
+    std::copy_n(text_.data() + position_, count, buffer);
+    position_ += count;
+    return count;
+  }
+
+ private:
+  std::string text_;
+  std::size_t chunk_;
+  std::size_t position_ = 0;
+};
+
+std::vector<std::string> ReadAllLines(const std::string& text, std::size_t buffer_size, std::size_t chunk) {
+  ChunkedSource source(text, chunk);
+  AstorbReader reader(source, buffer_size);
+  std::vector<std::string> lines;
+  std::string_view line;
+  while (reader.Next(line)) lines.emplace_back(line);
+  return lines;
+}
+
+struct ReadingCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> lines;
+};
+
+const std::string kLongLine(100000, 'x');
+
+std::vector<ReadingCase> ReadingCases() {
+  using namespace std::string_literals;
+  return {
+      {"EmptyFile", "", {}},
+      {"LineFeedEndsLines", "ab\ncd\n", {"ab", "cd"}},
+      {"CarriageReturnLineFeedEndsLines", "ab\r\ncd\r\n", {"ab", "cd"}},
+      {"MixedLineEnds", "ab\ncd\r\nef\n", {"ab", "cd", "ef"}},
+      {"LoneCarriageReturnIsDroppedAndJoins", "ab\rcd\nef\n", {"abcd", "ef"}},
+      {"CarriageReturnBeforeCarriageReturnLineFeed", "ab\r\r\ncd\n", {"ab", "cd"}},
+      {"LastLineWithoutLineEnd", "ab\ncd", {"ab", "cd"}},
+      {"EmptyLinesCount", "\n\r\n\n", {"", "", ""}},
+      {"CtrlZAtLineStartEndsInput", "ab\n\x1a\ncd\n", {"ab"}},
+      {"CtrlZAfterLastLineEndAddsNothing", "ab\ncd\n\x1a", {"ab", "cd"}},
+      {"CtrlZInsideLineEndsItsText", "ab\x1a" "cd\nef\n", {"ab", "ef"}},
+      {"CtrlZInsideLastLine", "ab\ncd\x1a" "ef", {"ab", "cd"}},
+      {"EightBitAndNulPassThrough", "a\0b\xff\xe9\n"s, {"a\0b\xff\xe9"s}},
+      {"LongLineReadWhole", kLongLine + "\nab\n", {kLongLine, "ab"}},
+  };
+}
+
+void PrintTo(const ReadingCase& test_case, std::ostream* out) { *out << test_case.name; }
+
+class AstorbReaderTest : public ::testing::TestWithParam<std::tuple<ReadingCase, std::size_t>> {};
+
+TEST_P(AstorbReaderTest, YieldsTheLinesOfTheTextRules) {
+  const auto& [test_case, buffer_size] = GetParam();
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 20}) {
+    EXPECT_EQ(ReadAllLines(test_case.text, buffer_size, chunk), test_case.lines) << "reads of " << chunk << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AstorbReaderTest,
+                         ::testing::Combine(::testing::ValuesIn(ReadingCases()),
+                                            ::testing::Values(std::size_t{16}, AstorbReader::kDefaultBufferSize)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_buffer" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(AstorbReaderTest, CountsTheBytesItRead) {
+  ChunkedSource source("ab\ncd\n", 4);
+  AstorbReader reader(source, 16);
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(reader.bytes_read(), 4u);
+  while (reader.Next(line)) {
+  }
+  EXPECT_EQ(reader.bytes_read(), 6u);
+}
+
+}  // namespace
+}  // namespace orbcat

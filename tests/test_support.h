@@ -1,0 +1,85 @@
+// Shared helpers for the engine's tests: temporary folders, file contents, realistic records.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orbcat::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orbcat-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder with its trailing separator, as the run expects it.
+  [[nodiscard]] std::string folder() const { return path_.string() + "/"; }
+  [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  // The names of every file in the folder, sorted.
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// Two records exactly as the publisher prints them (267 characters each).
+inline const std::string kCeresRecord =
+    "     1 Ceres              E. Bowell        3.34  0.12 0.72 913.0 G?      0   0   0   0   0   0 56959 4750 "
+    "19960427  80.477333  71.802404  80.659857 10.600303 0.07604100   2.76788714 19960414 2.3E-02  1.4E-04 "
+    "19960416 2.7E-02 19960530 3.1E-02 20040111 3.1E-02 20040111";
+inline const std::string kHertzsprungRecord =
+    "  1693 Hertzsprung        E. Bowell       10.97  0.15 0.74  39.5 C       0   0   0   0   0   0 20972   25 "
+    "19960427 322.276332 234.698906  70.393559 11.942428 0.27460300   2.79629204 19950513 9.0E-01  7.9E-03 "
+    "19960416 1.2E+00 19960610 1.3E+00 20010812 9.0E-01 20010813";
+inline const std::string kCeresCatalogLine =
+    "      1) Ceres                                 1996 04 27.0  80.4773  2.767887 0.07604100  71.802404   "
+    "80.659857  10.600303   3.34  0.12";
+
+// The Ceres record with `text` written over it from 1-based column `column` on.
+inline std::string CeresWith(std::size_t column, const std::string& text) {
+  std::string line = kCeresRecord;
+  line.replace(column - 1, text.size(), text);
+  return line;
+}
+
+// `count` numbered records built from the Ceres record, each line ended by `line_end`.
+inline std::string NumberedRecords(int count, const std::string& line_end = "\n") {
+  std::string text;
+  text.reserve(static_cast<std::size_t>(count) * (kCeresRecord.size() + 2));
+  for (int number = 1; number <= count; ++number) {
+    std::string digits = std::to_string(number % 1000000);
+    text += CeresWith(1, std::string(6 - digits.size(), ' ') + digits) + line_end;
+  }
+  return text;
+}
+
+}  // namespace orbcat::testing
