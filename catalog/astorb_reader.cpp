@@ -17,8 +17,15 @@ bool AstorbReader::Next(std::string_view& line) {
     const char* start = buffer_.get() + begin_;
     const std::size_t available = end_ - begin_;
     if (const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available))) {
-      begin_ += static_cast<std::size_t>(lf - start) + 1;
-      return Emit(std::string_view(start, static_cast<std::size_t>(lf - start)), line);
+      const std::size_t length = static_cast<std::size_t>(lf - start);
+      if (begin_ + length >= plain_until_) plain_until_ = FindSpecialByte(begin_);
+      const bool plain = begin_ + length < plain_until_;
+      begin_ += length + 1;
+      if (plain) {
+        line = std::string_view(start, length);
+        return true;
+      }
+      return Emit(std::string_view(start, length), line);
     }
     if (source_ended_) {
       if (available == 0) return false;
@@ -44,17 +51,30 @@ bool AstorbReader::FillBuffer() {
     buffer_ = std::move(larger);
     capacity_ *= 2;
   }
+  plain_until_ = 0;
   const std::size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);
   end_ += got;
   bytes_read_ += got;
   return got > 0;
 }
 
+// The position of the first CR or Ctrl+Z at or after `from` in the buffer, or past its end:
+// one scan per buffer instead of two per line, for files that hold neither.
+std::size_t AstorbReader::FindSpecialByte(std::size_t from) const noexcept {
+  const char* start = buffer_.get() + from;
+  const std::size_t size = end_ - from;
+  const auto* cr = static_cast<const char*>(std::memchr(start, '\r', size));
+  const std::size_t before_cr = cr != nullptr ? static_cast<std::size_t>(cr - start) : size;
+  const auto* ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, before_cr));
+  const char* first = ctrl_z != nullptr ? ctrl_z : cr;
+  return first != nullptr ? static_cast<std::size_t>(first - buffer_.get()) : end_ + 1;
+}
+
 bool AstorbReader::Emit(std::string_view raw, std::string_view& line) {
-  const bool has_cr = std::memchr(raw.data(), '\r', raw.size()) != nullptr;
+  const auto* cr = static_cast<const char*>(std::memchr(raw.data(), '\r', raw.size()));
   const bool has_ctrl_z = std::memchr(raw.data(), kCtrlZ, raw.size()) != nullptr;
-  if (!has_cr && !has_ctrl_z) {
-    line = raw;
+  if (!has_ctrl_z && (cr == nullptr || cr == &raw.back())) {
+    line = cr == nullptr ? raw : raw.substr(0, raw.size() - 1);  // a plain line, or ended by CR LF
     return true;
   }
   // Every CR goes: the one before LF belongs to the line end, any other is dropped.

@@ -32,6 +32,7 @@ class AstorbReader {
  private:
   bool FillBuffer();
   bool Emit(std::string_view raw, std::string_view& line);
+  [[nodiscard]] std::size_t FindSpecialByte(std::size_t from) const noexcept;
 
   ByteSource& source_;
   std::unique_ptr<char[]> buffer_;
@@ -42,6 +43,7 @@ class AstorbReader {
   bool input_ended_ = false;  // Ctrl+Z at a line start was seen
   std::string cleaned_;       // the rare line that holds a CR or Ctrl+Z, cleaned
   std::uint64_t bytes_read_ = 0;
+  std::size_t plain_until_ = 0;  // the buffer holds no CR or Ctrl+Z in [begin_, plain_until_)
 };
 
 }  // namespace orbcat

@@ -9,16 +9,24 @@ constexpr char kBlank = ' ';
 
 // Builds an output line field by field. Every field is a cut of the input by 1-based start
 // column and count, clipped at the end of the line; separators are always written.
+// kComplete: the line holds every column taken, so no cut needs clipping. Nearly every real
+// line is complete, and then every copy has a fixed size the compiler can inline.
+template <bool kComplete>
 class RecordBuilder {
  public:
   RecordBuilder(std::string_view line, char* out) noexcept : line_(line), out_(out) {}
 
   void Field(std::size_t column, std::size_t count) noexcept {
     const std::size_t start = column - 1;
-    if (start >= line_.size()) return;
-    const std::size_t taken = count < line_.size() - start ? count : line_.size() - start;
-    std::memcpy(out_ + length_, line_.data() + start, taken);
-    length_ += taken;
+    if constexpr (kComplete) {
+      std::memcpy(out_ + length_, line_.data() + start, count);
+      length_ += count;
+    } else {
+      if (start >= line_.size()) return;
+      const std::size_t taken = count < line_.size() - start ? count : line_.size() - start;
+      std::memcpy(out_ + length_, line_.data() + start, taken);
+      length_ += taken;
+    }
   }
 
   void Text(std::string_view text) noexcept {
@@ -27,7 +35,7 @@ class RecordBuilder {
   }
 
   [[nodiscard]] bool IsNonBlank(std::size_t column) const noexcept {
-    return column - 1 < line_.size() && line_[column - 1] != kBlank;
+    return (kComplete || column - 1 < line_.size()) && line_[column - 1] != kBlank;
   }
 
   [[nodiscard]] std::size_t length() const noexcept { return length_; }
@@ -42,7 +50,8 @@ class RecordBuilder {
 // its fixed layout, but a value that reaches into the wider part of its field is taken from
 // its first character instead of losing its leading digits or sign.
 
-void AddNumber(RecordBuilder& record) noexcept {
+template <bool kComplete>
+void AddNumber(RecordBuilder<kComplete>& record) noexcept {
   if (record.IsNonBlank(1)) {  // 100000 and above fill all six columns
     record.Text(" ");
     record.Field(1, 6);
@@ -52,7 +61,8 @@ void AddNumber(RecordBuilder& record) noexcept {
   }
 }
 
-void AddSemimajorAxis(RecordBuilder& record) noexcept {
+template <bool kComplete>
+void AddSemimajorAxis(RecordBuilder<kComplete>& record) noexcept {
   for (std::size_t column = 169; column <= 171; ++column) {
     if (record.IsNonBlank(column)) {  // 10 AU and more, or F13.7 beyond 1000 AU
       record.Field(column, 8);
@@ -62,18 +72,19 @@ void AddSemimajorAxis(RecordBuilder& record) noexcept {
   record.Field(172, 8);
 }
 
-void AddInclination(RecordBuilder& record) noexcept {
+template <bool kComplete>
+void AddInclination(RecordBuilder<kComplete>& record) noexcept {
   record.Field(record.IsNonBlank(148) ? 148 : 149, 9);  // 100 degrees and more fill column 148
 }
 
-void AddSlopeParameter(RecordBuilder& record) noexcept {
+template <bool kComplete>
+void AddSlopeParameter(RecordBuilder<kComplete>& record) noexcept {
   record.Field(record.IsNonBlank(49) ? 49 : 50, 4);  // a negative G has its sign in column 49
 }
 
-}  // namespace
-
-std::size_t ConvertAstorbLine(std::string_view line, char* out) noexcept {
-  RecordBuilder record(line, out);
+template <bool kComplete>
+std::size_t BuildRecord(std::string_view line, char* out) noexcept {
+  RecordBuilder<kComplete> record(line, out);
   AddNumber(record);
   record.Text(")");
   record.Field(7, 19);  // the blank before the name, then the 18-character name
@@ -100,6 +111,12 @@ std::size_t ConvertAstorbLine(std::string_view line, char* out) noexcept {
   record.Text("  ");
   AddSlopeParameter(record);
   return record.length();
+}
+
+}  // namespace
+
+std::size_t ConvertAstorbLine(std::string_view line, char* out) noexcept {
+  return line.size() >= kCompleteAstorbLineLength ? BuildRecord<true>(line, out) : BuildRecord<false>(line, out);
 }
 
 std::string ConvertAstorbLine(std::string_view line) {

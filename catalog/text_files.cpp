@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#ifdef __linux__
+#include <fcntl.h>
+#endif
+
 #include "os_calls.h"
 #include "run_error.h"
 
@@ -66,7 +70,18 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
     if (written == 0) throw FileError(ENOSPC);  // a write that makes no progress: the disk is full
     data += written;
     size -= static_cast<std::size_t>(written);
+    unsynced_bytes_ += static_cast<std::size_t>(written);
   }
+  if (unsynced_bytes_ >= kWritebackChunk) StartWriteback();
+}
+
+// Asks the kernel to start writing what is written so far, without waiting for it, so that the
+// final flush to disk does not have to write the whole file at once.
+void ReplacementFile::StartWriteback() noexcept {
+  unsynced_bytes_ = 0;
+#ifdef __linux__
+  ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 void ReplacementFile::Commit() {

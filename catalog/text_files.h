@@ -46,10 +46,14 @@ class ReplacementFile {
   static std::string TemporaryPathFor(const std::string& final_path);
 
  private:
+  static constexpr std::size_t kWritebackChunk = std::size_t{8} << 20;
+  void StartWriteback() noexcept;
+
   std::string final_path_;
   std::string temporary_path_;
   int fd_ = -1;
   bool committed_ = false;
+  std::size_t unsynced_bytes_ = 0;
 };
 
 // Buffers records so that the file sees few large writes.

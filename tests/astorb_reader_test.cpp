@@ -58,6 +58,7 @@ std::vector<ReadingCase> ReadingCases() {
       {"CtrlZInsideLineEndsItsText", "ab\x1a" "cd\nef\n", {"ab", "ef"}},
       {"CtrlZInsideLastLine", "ab\ncd\x1a" "ef", {"ab", "cd"}},
       {"EightBitAndNulPassThrough", "a\0b\xff\xe9\n"s, {"a\0b\xff\xe9"s}},
+      {"SpecialBytesAfterPlainLines", "ab\ncd\nef\rgh\nij\x1a" "kl\nmn\r\nop\n", {"ab", "cd", "efgh", "ij", "mn", "op"}},
       {"LongLineReadWhole", kLongLine + "\nab\n", {kLongLine, "ab"}},
   };
 }
