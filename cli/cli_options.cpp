@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include "settings.h"
 
 namespace orbcat::cli {
 namespace {
@@ -25,8 +26,41 @@ bool ParseSource(const std::string& name, int& source, std::string& error) {
   return error.empty();
 }
 
+// Takes the value of a setting option and checks it as orbcat.ini's value would be checked.
+bool TakeSetting(const Arguments& arguments, std::size_t& index, std::optional<std::string>& setting,
+                 std::string (*problem_of)(std::string_view), std::string& error) {
+  const std::string& option = arguments[index];
+  std::string value;
+  if (!TakeValue(arguments, index, value, error)) return false;
+  if (const std::string problem = problem_of(value); !problem.empty()) {
+    error = option + " '" + value + "' " + problem;
+    return false;
+  }
+  setting = value;
+  return true;
+}
+
+bool TakeStallTimeout(const Arguments& arguments, std::size_t& index, std::optional<long>& seconds,
+                      std::string& error) {
+  std::optional<std::string> text;
+  if (!TakeSetting(arguments, index, text, StallTimeoutProblem, error)) return false;
+  seconds = ParseStallTimeout(*text);
+  return true;
+}
+
+// Handles the options that override a setting; nullopt when the option at `index` is not one.
+std::optional<bool> ParseSettingOption(const Arguments& arguments, std::size_t& index, CliOptions& options,
+                                       std::string& error) {
+  const std::string& option = arguments[index];
+  if (option == "--publisher-url") return TakeSetting(arguments, index, options.publisher_url, WebAddressProblem, error);
+  if (option == "--mirror-host") return TakeSetting(arguments, index, options.mirror_host, HostProblem, error);
+  if (option == "--stall-timeout") return TakeStallTimeout(arguments, index, options.stall_timeout_seconds, error);
+  return std::nullopt;
+}
+
 // Handles one option at `index`; false with `error` set when it is not understood.
 bool ParseOption(const Arguments& arguments, std::size_t& index, CliOptions& options, std::string& error) {
+  if (const std::optional<bool> handled = ParseSettingOption(arguments, index, options, error)) return *handled;
   const std::string& option = arguments[index];
   RunOptions& run = options.run;
   if (option == "--all") run.mode = SelectionMode::kAll;
@@ -68,23 +102,37 @@ ParseResult ParseCommandLine(const Arguments& arguments) {
 std::string UsageText() {
   return R"(Usage: orbcat-cli [--all | --first | --range FROM TO] [--source publisher|mirror]
                   [--convert-only] [--delete-after] [--folder DIR] [--quiet]
+                  [--publisher-url URL] [--mirror-host HOST] [--stall-timeout SECONDS]
                   [--help] [--version]
 
 Downloads astorb.dat and converts it into asteroid.cat (138-byte records) in DIR.
 
-  --all               convert every line
-  --first             convert the first 9999 lines (default)
-  --range FROM TO     convert lines FROM to TO (1-based, inclusive)
-  --source NAME       publisher or mirror (default: mirror)
-  --convert-only      do not download; convert the astorb.dat already in DIR
-  --delete-after      delete astorb.dat after converting it
-  --folder DIR        working folder (default: the folder of this program)
-  --quiet             print no status lines
-  --help              show this text
-  --version           show the version
+  --all                    convert every line
+  --first                  convert the first 9999 lines (default)
+  --range FROM TO          convert lines FROM to TO (1-based, inclusive)
+  --source NAME            publisher or mirror (default: mirror)
+  --convert-only           do not download; convert the astorb.dat already in DIR
+  --delete-after           delete astorb.dat after converting it
+  --folder DIR             working folder (default: the folder of this program)
+  --publisher-url URL      http or https address of the publisher's astorb.dat
+                           (default: https://ftp.lowell.edu/pub/elgb/astorb.dat.gz)
+  --mirror-host HOST       mirror host, optionally with a port, e.g. 127.0.0.1:8080
+                           (default: qor); the mirror serves /public/astorb_9999.txt
+                           and /public/astorb.txt over http
+  --stall-timeout SECONDS  give up when no byte arrives for this long, 1 to 3600
+                           (default: 60)
+  --quiet                  print no status lines
+  --help                   show this text
+  --version                show the version
 
-Exit codes: 0 done, 1 bad arguments or range, 2 download failed, 3 file error,
-130 interrupted (the existing files are left as they were).
+Settings: an optional orbcat.ini next to this program overrides the defaults:
+  [sources]  publisher_url=URL  mirror_host=HOST
+  [links]    link1=URL  link2=URL
+  [download] stall_timeout_seconds=SECONDS
+The options above win over the file. A malformed file is an error (exit code 1).
+
+Exit codes: 0 done, 1 bad arguments, range or settings, 2 download failed,
+3 file error, 130 interrupted (the existing files are left as they were).
 )";
 }
 

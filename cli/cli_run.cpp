@@ -7,6 +7,7 @@
 #include "cli_options.h"
 #include "os_calls.h"
 #include "run_error.h"
+#include "settings.h"
 
 namespace orbcat::cli {
 namespace {
@@ -25,22 +26,30 @@ class ConsoleFrontEnd final : public RunFrontEnd {
   void ShowMessage(const std::string& text) override {
     EndProgressLine();
     console_.err << text << std::endl;
+    PrintDiagnostic();
   }
-  void CloseMainWindow() override { EndProgressLine(); }
+  void CloseMainWindow() override {
+    EndProgressLine();
+    PrintDiagnostic();
+  }
   bool StopRequested() override { return console_.stop != nullptr && console_.stop->load(); }
-  void ReportDiagnostic(const std::string& detail) override {
-    if (!detail.empty()) console_.err << "orbcat-cli: " << detail << std::endl;
-  }
+  // Held back so that the message users and scripts look for stays the first line on stderr.
+  void ReportDiagnostic(const std::string& detail) override { diagnostic_ = detail; }
 
  private:
   void EndProgressLine() {
     if (progress_shown_) console_.err << '\n';
     progress_shown_ = false;
   }
+  void PrintDiagnostic() {
+    if (!diagnostic_.empty()) console_.err << "orbcat-cli: " << diagnostic_ << std::endl;
+    diagnostic_.clear();
+  }
 
   Console& console_;
   bool quiet_;
   bool progress_shown_ = false;
+  std::string diagnostic_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
@@ -83,16 +92,22 @@ std::string WorkingFolder(const std::string& requested) {
   return folder;
 }
 
-int Run(const CliOptions& options, Console& console, const Downloader& download) {
-  if (!options.run.conversion_only && !download) {
-    console.err << "orbcat-cli: downloading is not available in this build yet; "
-                   "use --convert-only to convert the astorb.dat already in the folder"
-                << std::endl;
-    return exit_code::kDownloadFailed;
-  }
+// The built-in defaults, then orbcat.ini, then the command line: the last word wins.
+Settings EffectiveSettings(const CliOptions& options, const Console& console) {
+  Settings settings = LoadSettings(console.settings_folder.empty() ? ExecutableFolder() : console.settings_folder);
+  if (options.publisher_url) settings.publisher_url = *options.publisher_url;
+  if (options.mirror_host) settings.mirror_host = *options.mirror_host;
+  if (options.stall_timeout_seconds) settings.stall_timeout_seconds = *options.stall_timeout_seconds;
+  return settings;
+}
+
+int Run(const CliOptions& options, Console& console, const DownloaderFactory& make_downloader) {
+  const Settings settings = EffectiveSettings(options, console);
   const RunPaths paths = PathsInFolder(WorkingFolder(options.folder));
+  Downloader download = make_downloader ? make_downloader(settings.Download()) : Downloader{};
+  if (!download) download = MakeCurlDownloader(settings.Download());
   ConsoleFrontEnd front_end(console, options.quiet);
-  switch (ExecuteRun(options.run, paths, SourceAddresses{}, download, front_end)) {
+  switch (ExecuteRun(options.run, paths, settings.Sources(), download, front_end)) {
     case RunOutcome::kRangeRefused:
       console.err << "orbcat-cli: range refused: " << RangeRefusalReason(options.run) << std::endl;
       return exit_code::kBadArguments;
@@ -105,6 +120,11 @@ int Run(const CliOptions& options, Console& console, const Downloader& download)
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments, Console& console, const Downloader& download) {
+  return RunCommandLine(arguments, console, [&download](const DownloadOptions&) { return download; });
+}
+
+int RunCommandLine(const std::vector<std::string>& arguments, Console& console,
+                   const DownloaderFactory& make_downloader) {
   const ParseResult parsed = ParseCommandLine(arguments);
   if (!parsed.error.empty()) {
     console.err << "orbcat-cli: " << parsed.error << "\n\n" << UsageText();
@@ -119,7 +139,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, Console& console, 
     return exit_code::kDone;
   }
   try {
-    return Run(parsed.options, console, download);
+    return Run(parsed.options, console, make_downloader);
   } catch (const RunError& error) {
     console.err << WithFullStop(error.what()) << std::endl;
     return ExitCodeFor(error.kind());

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "download.h"
 #include "run.h"
 
 namespace orbcat::cli {
@@ -23,9 +25,16 @@ struct Console {
   std::ostream& err;                // errors, diagnostics and (on a terminal) progress
   bool progress_on_err = false;     // stderr is a terminal
   const std::atomic<bool>* stop = nullptr;  // set by Ctrl+C
+  std::string settings_folder = {};  // where orbcat.ini is looked for; empty: the program's folder
 };
 
-// `download` may be empty in a build without downloading.
+// Makes the downloader once the settings (the stall timeout) are known.
+using DownloaderFactory = std::function<Downloader(const DownloadOptions& options)>;
+
+int RunCommandLine(const std::vector<std::string>& arguments, Console& console,
+                   const DownloaderFactory& make_downloader);
+
+// Runs with the given downloader as it is; an empty one stands for the real (libcurl) one.
 int RunCommandLine(const std::vector<std::string>& arguments, Console& console, const Downloader& download);
 
 }  // namespace orbcat::cli

@@ -1,0 +1,38 @@
+// Fetching astorb.dat over HTTP(S) with libcurl.
+//
+// The body goes through gzip detection and inflation into astorb.dat.part next to the
+// destination, which is renamed over the destination only when the transfer completed and the
+// content looks like an orbit file. On any failure the temporary file is removed and the old
+// destination is left exactly as it was.
+#pragma once
+
+#include <string>
+
+#include "run.h"
+
+namespace orbcat {
+
+inline constexpr long kDefaultStallTimeoutSeconds = 60;
+inline constexpr long kMaxRedirects = 10;
+
+struct DownloadOptions {
+  // A connection that delivers no byte for this long (connecting included) is given up.
+  long stall_timeout_seconds = kDefaultStallTimeoutSeconds;
+  // Certificates to trust instead of the system's store; empty: the system's store. Only tests
+  // set it (to trust their own throw-away certificate); verification itself is always on.
+  std::string ca_file;
+};
+
+// Fetches `url` into `destination` as described above. Redirects are followed (at most 10,
+// http and https only), TLS certificates and host names are verified, proxies come from the
+// usual environment variables. A status other than 2xx, a stall, a body shorter than its
+// announced length, corrupt gzip data, an empty body or an HTML page are failures; the
+// result's detail says which, in words. Progress goes to front_end.ReportProgress; when
+// front_end.StopRequested() turns true the transfer stops and the result is kInterrupted.
+DownloadResult DownloadFile(const std::string& url, const std::string& destination, RunFrontEnd& front_end,
+                            const DownloadOptions& options = {});
+
+// DownloadFile with these options, in the form the run takes.
+Downloader MakeCurlDownloader(const DownloadOptions& options);
+
+}  // namespace orbcat

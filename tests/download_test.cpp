@@ -1,0 +1,265 @@
+// DownloadFile against the loopback test server: each way a server delivers the file or fails
+// to, what the result says, and what is left on disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "download.h"
+#include "download_test_support.h"
+#include "os_calls.h"
+#include "text_files.h"
+
+namespace orbcat {
+namespace {
+
+using download_testing::HttpTestServer;
+using download_testing::ReadFile;
+using download_testing::ScratchFolder;
+using download_testing::WriteFile;
+using Status = DownloadResult::Status;
+
+const std::string kOldOrbitFile = "the old astorb.dat\n";
+const std::string kOldCatalogue = "the old asteroid.cat\r\n";
+
+class RecordingFrontEnd final : public RunFrontEnd {
+ public:
+  void ClearStatusLog() override {}
+  void AppendStatusLine(const std::string& line) override { status_lines.push_back(line); }
+  void ReportProgress(const RunProgress& progress) override { reports.push_back(progress); }
+  void SetBusyCursor(bool) override {}
+  void ShowMessage(const std::string&) override {}
+  void CloseMainWindow() override {}
+  bool StopRequested() override { return stop_after_reports >= 0 && reports.size() >= std::size_t(stop_after_reports); }
+
+  std::vector<std::string> status_lines;
+  std::vector<RunProgress> reports;
+  int stop_after_reports = -1;  // never
+};
+
+// A working folder holding an old astorb.dat and asteroid.cat.
+struct WorkingFolder {
+  WorkingFolder() {
+    WriteFile(astorb_dat(), kOldOrbitFile);
+    WriteFile(scratch.file("asteroid.cat"), kOldCatalogue);
+  }
+  [[nodiscard]] std::string astorb_dat() const { return scratch.file("astorb.dat"); }
+  void ExpectUntouched() const {
+    EXPECT_EQ(ReadFile(astorb_dat()), kOldOrbitFile);
+    EXPECT_EQ(ReadFile(scratch.file("asteroid.cat")), kOldCatalogue);
+    EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
+  }
+  ScratchFolder scratch;
+};
+
+using download_testing::Where;
+
+enum class Expect { kFullFile, kFirst9999, kFailure };
+
+struct FetchCase {
+  const char* name;
+  Where where;
+  std::string path;
+  Expect expect;
+  std::string detail;  // a failure's exact detail, or its beginning when it ends in "..."
+};
+void PrintTo(const FetchCase& param, std::ostream* out) { *out << param.name; }
+
+void ExpectDetail(const std::string& detail, const std::string& expected) {
+  if (expected.size() > 3 && expected.ends_with("...")) {
+    EXPECT_EQ(detail.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << detail;
+    EXPECT_GT(detail.size(), expected.size() - 3) << "the library's own words are missing";
+  } else {
+    EXPECT_EQ(detail, expected);
+  }
+}
+
+std::vector<FetchCase> FetchCases() {
+  using enum Where;
+  using enum Expect;
+  return {
+      {"PlainFile", kHttp, "/public/astorb.txt", kFullFile, ""},
+      {"First9999File", kHttp, "/public/astorb_9999.txt", kFirst9999, ""},
+      {"GzipFileServedAsIs", kHttp, "/pub/astorb.dat.gz", kFullFile, ""},
+      {"GzipContentEncoding", kHttp, "/gzip-encoding", kFullFile, ""},
+      {"GzipFileInsideGzipEncoding", kHttp, "/gzip-encoding-of-gz", kFullFile, ""},
+      {"ConcatenatedGzipMembers", kHttp, "/gzip-members", kFullFile, ""},
+      {"ChunkedBody", kHttp, "/chunked", kFullFile, ""},
+      {"Redirect", kHttp, "/redirect", kFullFile, ""},
+      {"TenRedirects", kHttp, "/hops/10", kFullFile, ""},
+      {"NotFound", kHttp, "/status/404", kFailure, "HTTP 404"},
+      {"ServerError", kHttp, "/status/500", kFailure, "HTTP 500"},
+      {"Forbidden", kHttp, "/status/403", kFailure, "HTTP 403"},
+      {"HtmlPageWithStatus200", kHttp, "/html", kFailure, "not an orbit file (HTML page)"},
+      {"HtmlPageAfterBlankLines", kHttp, "/html-after-blanks", kFailure, "not an orbit file (HTML page)"},
+      {"GzippedHtmlPage", kHttp, "/html-gzip", kFailure, "not an orbit file (HTML page)"},
+      {"EmptyBody", kHttp, "/empty", kFailure, "the file is empty"},
+      {"OnlyBlankLines", kHttp, "/blank", kFailure, "the file is empty"},
+      {"DroppedMidBody", kHttp, "/dropped", kFailure, "the connection closed before the whole file arrived"},
+      {"ChunkedDroppedMidBody", kHttp, "/chunked-dropped", kFailure,
+       "the connection closed before the whole file arrived"},
+      {"StallMidBody", kHttp, "/stall", kFailure, "connection stalled for 1 s"},
+      {"StallBeforeHeaders", kHttp, "/stall-before-headers", kFailure, "connection stalled for 1 s"},
+      {"RedirectLoop", kHttp, "/redirect-loop", kFailure, "more than 10 redirects"},
+      {"ElevenRedirects", kHttp, "/hops/11", kFailure, "more than 10 redirects"},
+      {"RedirectToFtp", kHttp, "/redirect-ftp", kFailure, "only http and https addresses are followed: ..."},
+      {"RedirectToLocalFile", kHttp, "/redirect-file", kFailure, "only http and https addresses are followed: ..."},
+      {"CorruptGzip", kHttp, "/gzip-corrupt", kFailure, "corrupt gzip data: ..."},
+      {"TruncatedGzip", kHttp, "/gzip-truncated", kFailure, "the gzip data ends early"},
+      {"GarbageAfterGzip", kHttp, "/gzip-trailing-garbage", kFailure, "corrupt gzip data: incorrect header check"},
+      {"GzipEncodingWithoutGzip", kHttp, "/gzip-encoding-not-gzip", kFailure,
+       "corrupt gzip data: the server announced gzip but sent something else"},
+      {"UnsupportedEncoding", kHttp, "/encoding-br", kFailure, "unsupported content encoding 'br'"},
+      {"RefusedPort", kRefusedPort, "/public/astorb.txt", kFailure, "could not connect: ..."},
+      {"SelfSignedCertificate", kHttps, "/public/astorb.txt", kFailure, "the server's certificate was not accepted: ..."},
+      {"NoAddress", kNowhere, "", kFailure, "no download address"},
+  };
+}
+
+class FetchTest : public ::testing::TestWithParam<FetchCase> {};
+
+TEST_P(FetchTest, ReplacesAstorbDatOnlyWithACompleteOrbitFile) {
+  const FetchCase& fetch = GetParam();
+  const std::string url = download_testing::UrlFor(fetch.where, fetch.path);
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  const DownloadResult result = DownloadFile(url, folder.astorb_dat(), front_end, DownloadOptions{1, {}});
+  if (fetch.expect == Expect::kFailure) {
+    EXPECT_EQ(result.status, Status::kFailed);
+    ExpectDetail(result.detail, fetch.detail);
+    folder.ExpectUntouched();
+  } else {
+    ASSERT_EQ(result.status, Status::kDone) << result.detail;
+    const HttpTestServer& server = HttpTestServer::Get();
+    EXPECT_EQ(ReadFile(folder.astorb_dat()) == server.FullText(), fetch.expect == Expect::kFullFile);
+    EXPECT_EQ(ReadFile(folder.astorb_dat()) == server.First9999Text(), fetch.expect == Expect::kFirst9999);
+    EXPECT_EQ(folder.scratch.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
+  }
+  EXPECT_TRUE(front_end.status_lines.empty()) << "the status log is the run's, not the downloader's";
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, FetchTest, ::testing::ValuesIn(FetchCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DownloadProgress, ReportsGrowingByteCountsEndingAtTheAnnouncedSize) {
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  const HttpTestServer& server = HttpTestServer::Get();
+  ASSERT_EQ(DownloadFile(server.Url("/public/astorb.txt"), folder.astorb_dat(), front_end).status, Status::kDone);
+  ASSERT_FALSE(front_end.reports.empty());
+  for (std::size_t i = 0; i < front_end.reports.size(); ++i) {
+    EXPECT_EQ(front_end.reports[i].stage, RunStage::kDownload);
+    if (i > 0) {
+      EXPECT_GE(front_end.reports[i].done, front_end.reports[i - 1].done);
+    }
+  }
+  EXPECT_EQ(front_end.reports.back().done, server.FullText().size());
+  EXPECT_EQ(front_end.reports.back().total, server.FullText().size());
+}
+
+TEST(DownloadStop, StopRequestedMidTransferInterruptsAndKeepsTheOldFile) {
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  front_end.stop_after_reports = 3;  // the slow path takes seconds; this is a fraction of it
+  const DownloadResult result = DownloadFile(HttpTestServer::Get().Url("/slow"), folder.astorb_dat(), front_end);
+  EXPECT_EQ(result.status, Status::kInterrupted);
+  ASSERT_FALSE(front_end.reports.empty());
+  EXPECT_LT(front_end.reports.back().done, HttpTestServer::Get().FullText().size()) << "stopped only at the end";
+  folder.ExpectUntouched();
+}
+
+TEST(DownloadDestination, ReadOnlyAstorbDatIsAFailedDownloadAndStaysAsItWas) {
+  WorkingFolder folder;
+  ASSERT_EQ(::chmod(folder.astorb_dat().c_str(), 0444), 0);
+  RecordingFrontEnd front_end;
+  const DownloadResult result =
+      DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
+  EXPECT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.detail, "cannot replace " + folder.astorb_dat() + ": File access denied");
+  folder.ExpectUntouched();
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.astorb_dat().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+}
+
+std::ptrdiff_t WriteToFullDisk(int, const void*, std::size_t) {
+  errno = ENOSPC;
+  return -1;
+}
+
+TEST(DownloadDestination, FullDiskIsAFailedDownloadAndLeavesNoTemporaryFile) {
+  WorkingFolder folder;
+  OsCalls calls = RealOsCalls();
+  calls.write = WriteToFullDisk;
+  const ScopedOsCalls full_disk(calls);
+  RecordingFrontEnd front_end;
+  const DownloadResult result =
+      DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
+  EXPECT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.detail, "cannot write " + folder.astorb_dat() + ".part: Disk full");
+  folder.ExpectUntouched();
+}
+
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+  ~ScopedEnvironment() { ::unsetenv(name_); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST(DownloadProxy, HttpProxyFromTheEnvironmentIsUsed) {
+  const HttpTestServer& server = HttpTestServer::Get();
+  const ScopedEnvironment proxy("http_proxy", server.Url(""));
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  // The .invalid name never resolves: only the proxy can answer for it.
+  const DownloadResult result =
+      DownloadFile("http://orbcat-mirror.invalid/public/astorb.txt", folder.astorb_dat(), front_end);
+  ASSERT_EQ(result.status, Status::kDone) << result.detail;
+  EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
+}
+
+// The self-signed server is refused because nobody vouches for its certificate: trusted, it
+// serves fine; trusted but reached under a name the certificate does not carry, it is refused.
+struct TlsCase {
+  const char* name;
+  std::string host;
+  bool trust_certificate;
+  bool accepted;
+};
+void PrintTo(const TlsCase& param, std::ostream* out) { *out << param.name; }
+
+class TlsTest : public ::testing::TestWithParam<TlsCase> {};
+
+TEST_P(TlsTest, CertificateAndHostNameAreVerified) {
+  const TlsCase& tls = GetParam();
+  const HttpTestServer& server = HttpTestServer::Get();
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  DownloadOptions options;
+  if (tls.trust_certificate) options.ca_file = server.CertificateFile();
+  const DownloadResult result =
+      DownloadFile(server.SecureUrl("/pub/astorb.dat.gz", tls.host), folder.astorb_dat(), front_end, options);
+  if (tls.accepted) {
+    ASSERT_EQ(result.status, Status::kDone) << result.detail;
+    EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
+  } else {
+    EXPECT_EQ(result.status, Status::kFailed);
+    ExpectDetail(result.detail, "the server's certificate was not accepted: ...");
+    folder.ExpectUntouched();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfSigned, TlsTest,
+                         ::testing::Values(TlsCase{"UntrustedIsRefused", "127.0.0.1", false, false},
+                                           TlsCase{"TrustedIsAccepted", "127.0.0.1", true, true},
+                                           TlsCase{"TrustedUnderAnotherNameIsRefused", "localhost", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orbcat

@@ -1,0 +1,203 @@
+// Helpers for the download tests: scratch folders, orbit text, and the loopback test server
+// (tests/http_test_server.py) that each test process starts on first use and stops at exit.
+#pragma once
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace orbcat::download_testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orbcat-download-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  [[nodiscard]] std::string folder() const { return path_.string() + "/"; }  // with its separator
+  [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+  [[nodiscard]] std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// `count` astorb.dat lines as the publisher writes them, numbered 1 to `count`, alternating the
+// two published records so that the text is not one line repeated.
+inline std::string OrbitText(int count) {
+  static const std::string kRecords[] = {
+      "     1 Ceres              E. Bowell        3.34  0.12 0.72 913.0 G?      0   0   0   0   0   0 56959 4750 "
+      "19960427  80.477333  71.802404  80.659857 10.600303 0.07604100   2.76788714 19960414 2.3E-02  1.4E-04 "
+      "19960416 2.7E-02 19960530 3.1E-02 20040111 3.1E-02 20040111",
+      "  1693 Hertzsprung        E. Bowell       10.97  0.15 0.74  39.5 C       0   0   0   0   0   0 20972   25 "
+      "19960427 322.276332 234.698906  70.393559 11.942428 0.27460300   2.79629204 19950513 9.0E-01  7.9E-03 "
+      "19960416 1.2E+00 19960610 1.3E+00 20010812 9.0E-01 20010813"};
+  std::string text;
+  for (int number = 1; number <= count; ++number) {
+    std::string line = kRecords[number % 2];
+    const std::string digits = std::to_string(number);
+    line.replace(0, 6, std::string(6 - digits.size(), ' ') + digits);
+    text += line + "\n";
+  }
+  return text;
+}
+
+inline constexpr int kFullFileLines = 10050;  // the mirror's full file: more than 9999 lines
+
+// The test server, started once per test process. Proxy variables are cleared first so that
+// loopback traffic goes straight to it.
+class HttpTestServer {
+ public:
+  static HttpTestServer& Get() {
+    static HttpTestServer server;
+    return server;
+  }
+
+  [[nodiscard]] std::string Url(const std::string& path) const { return "http://" + HostAndPort() + path; }
+  [[nodiscard]] std::string SecureUrl(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return "https://" + host + ":" + std::to_string(https_port_) + path;
+  }
+  [[nodiscard]] std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(http_port_); }
+  [[nodiscard]] std::string CertificateFile() const { return files_.file("cert.pem"); }
+  [[nodiscard]] const std::string& FullText() const { return full_text_; }
+  [[nodiscard]] const std::string& First9999Text() const { return first_text_; }
+
+ private:
+  HttpTestServer() : full_text_(OrbitText(kFullFileLines)), first_text_(OrbitText(9999)) {
+    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
+                             "NO_PROXY"}) {
+      ::unsetenv(name);
+    }
+    WriteFile(files_.file("astorb.txt"), full_text_);
+    WriteFile(files_.file("astorb_9999.txt"), first_text_);
+    Start();
+  }
+  ~HttpTestServer() {
+    ::close(stdin_fd_);  // the server ends when its input closes
+    for (int tries = 0; tries < 100; ++tries) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  void Start() {
+    int input[2];
+    int output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    std::vector<std::string> arguments = {ORBCAT_PYTHON, ORBCAT_TEST_SERVER_SCRIPT, "--content", files_.folder(),
+                                          "--cert-dir", files_.folder(), "--openssl", ORBCAT_OPENSSL,
+                                          "--lifetime", "300"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    stdin_fd_ = input[1];
+    if (spawned != 0) throw std::runtime_error("cannot start the test server");
+    ReadPorts(output[0]);
+    ::close(output[0]);
+  }
+
+  // Waits (at most 30 s) for "ready http=PORT https=PORT".
+  void ReadPorts(int fd) {
+    std::string line;
+    char byte = 0;
+    while (line.find('\n') == std::string::npos) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 30000) != 1 || ::read(fd, &byte, 1) != 1) {
+        throw std::runtime_error("the test server did not start: " + line);
+      }
+      line += byte;
+    }
+    if (std::sscanf(line.c_str(), "ready http=%d https=%d", &http_port_, &https_port_) != 2) {
+      throw std::runtime_error("unexpected line from the test server: " + line);
+    }
+  }
+
+  ScratchFolder files_;
+  std::string full_text_;
+  std::string first_text_;
+  pid_t pid_ = -1;
+  int stdin_fd_ = -1;
+  int http_port_ = 0;
+  int https_port_ = 0;
+};
+
+// A loopback port that nothing listens on (bound, then released).
+inline int RefusedPort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+// Where a test case fetches from; the address is made when the test runs, not when it is listed.
+enum class Where { kHttp, kHttps, kRefusedPort, kNowhere };
+
+inline std::string UrlFor(Where where, const std::string& path) {
+  switch (where) {
+    case Where::kHttp: return HttpTestServer::Get().Url(path);
+    case Where::kHttps: return HttpTestServer::Get().SecureUrl(path);
+    case Where::kRefusedPort: return "http://127.0.0.1:" + std::to_string(RefusedPort()) + path;
+    case Where::kNowhere: return {};
+  }
+  return {};
+}
+
+}  // namespace orbcat::download_testing
