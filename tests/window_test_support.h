@@ -1,0 +1,68 @@
+// What the window tests share: a scratch folder, a recorder for message boxes and opened
+// addresses, and a small astorb.dat.
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QList>
+
+#include "messages.h"
+#include "window_settings.h"
+
+namespace orbcat::testing {
+
+// Records every message box instead of showing it, and whether the window was still visible.
+class MessageRecorder {
+ public:
+  struct Shown {
+    orbcat::ui::MessageRequest request;
+    bool window_visible = false;
+  };
+  explicit MessageRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok);
+  ~MessageRecorder();
+  MessageRecorder(const MessageRecorder&) = delete;
+  MessageRecorder& operator=(const MessageRecorder&) = delete;
+  QList<Shown> shown;
+
+ private:
+  orbcat::ui::MessagePresenter previous_;
+};
+
+// Records the addresses handed to the desktop for opening, for as long as it lives.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder();
+  ~UrlRecorder() override;
+  QList<QUrl> opened;
+
+ public slots:
+  void record(const QUrl& url) { opened.append(url); }
+};
+
+// A scratch working folder, removed with everything in it afterwards.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  [[nodiscard]] QString path(const QString& name) const;
+  [[nodiscard]] std::string folder() const;  // with its trailing separator
+  [[nodiscard]] QStringList entries() const;  // file names, sorted
+  void write(const QString& name, const QByteArray& content) const;
+  [[nodiscard]] QByteArray read(const QString& name) const;
+
+ private:
+  QTemporaryDir dir_;
+};
+
+// An astorb.dat line of 180 characters holding `number` in its number field.
+QByteArray AstorbLine(int number);
+// `count` such lines, each ending in CR LF.
+QByteArray AstorbFile(int count);
+
+// The environment of a test window: its folder, a fixed locale with "," as thousands separator.
+orbcat::ui::WindowEnvironment TestEnvironment(const ScratchFolder& folder);
+
+}  // namespace orbcat::testing

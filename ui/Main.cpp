@@ -1,0 +1,135 @@
+#include "Main.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QStatusBar>
+#include <QThread>
+#include <QUrl>
+
+#include "os_calls.h"
+#include "range_keys.h"
+#include "run_bridge.h"
+#include "status_panel_text.h"
+
+TMainForm::TMainForm(orbcat::ui::WindowAddresses addresses, orbcat::Downloader download,
+                     orbcat::ui::WindowEnvironment environment, QWidget* parent)
+    : QWidget(parent),
+      addresses_(std::move(addresses)),
+      download_(std::move(download)),
+      environment_(std::move(environment)) {
+  CreateComponents();
+}
+
+TMainForm::~TMainForm() {
+  if (run_thread_ != nullptr) {  // the program is ending under a run: stop it and let it clean up
+    front_end_->RequestStop();
+    run_thread_->wait();
+  }
+  SetBusyCursorShown(false);
+}
+
+void TMainForm::Label1Click() { OpenAddress(addresses_.link1); }
+
+void TMainForm::Label2Click() { OpenAddress(addresses_.link2); }
+
+void TMainForm::BitBtn1Click() { OpenAddress(addresses_.mirror_status_page); }
+
+void TMainForm::OpenAddress(const std::string& address) {
+  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));  // in the default web browser
+}
+
+void TMainForm::NumeroRigheDaKeyPress(QObject* /*sender*/, QChar& key) {
+  key = orbcat::ui::FilterRangeCharacter(key);
+}
+
+void TMainForm::NumeroRigheDaEnter(QObject* /*sender*/) { OnlyFirst->setChecked(true); }
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || (edit != NumeroRigheDa && edit != NumeroRigheA)) return QWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::FocusIn) NumeroRigheDaEnter(watched);
+  if (event->type() != QEvent::KeyPress) return false;
+  const std::optional<QChar> typed = orbcat::ui::TypedCharacter(*static_cast<QKeyEvent*>(event));
+  if (!typed) return false;  // a key that moves or deletes, not a character
+  QChar key = *typed;
+  NumeroRigheDaKeyPress(watched, key);
+  if (key == *typed) return false;
+  if (!key.isNull()) edit->insert(QString(key));  // the handler typed another character instead
+  return true;
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+  Scarica->setFocus();  // the first control in tab order
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The other controls keep their design positions; the status bar stays docked at the bottom.
+  StatusBar1->setGeometry(0, height() - StatusBar1->height(), width(), StatusBar1->height());
+}
+
+QLocale TMainForm::Locale() const { return environment_.locale ? *environment_.locale : QLocale::system(); }
+
+orbcat::Clock::time_point TMainForm::Now() const {
+  return environment_.now ? environment_.now() : orbcat::Clock::now();
+}
+
+void TMainForm::SetLabelCaption(QLabel* label, const QString& caption) {
+  label->setText(caption);
+  orbcat::ui::GrowToFitCaption(label);
+}
+
+// Shows what is in the working folder. It only looks at the two files, it never opens them.
+void TMainForm::FormShow() {
+  const std::string folder =
+      environment_.working_folder.empty() ? orbcat::ExecutableFolder() : environment_.working_folder;
+  SetLabelCaption(cartella, QStringLiteral("Working folder: ") + QFile::decodeName(folder.c_str()));
+  const orbcat::StatusPanel panel = orbcat::ReadStatusPanel(folder, Now());
+  Astorb_dat_path = QFile::decodeName(panel.astorb_dat_path.c_str());
+  Asteroid_cat_path = QFile::decodeName(panel.asteroid_cat_path.c_str());
+  const QLocale locale = Locale();
+  using orbcat::ui::LastSavedCaption;
+  using orbcat::ui::SizeCaption;
+  if (panel.astorb.facts.exists) {
+    SetLabelCaption(LastSaved_Astorb, LastSavedCaption(LastSaved_Astorb->text(), panel.astorb.facts.modified,
+                                                       panel.astorb.age_days, locale));
+    SetLabelCaption(Astorb_dat_size, SizeCaption(panel.astorb.facts.size, locale));
+  }
+  if (panel.catalog.facts.exists) {
+    SetLabelCaption(LastSaved_Asteroid, LastSavedCaption(LastSaved_Asteroid->text(), panel.catalog.facts.modified,
+                                                         panel.catalog.age_days, locale));
+    SetLabelCaption(Asteroid_cat_size, SizeCaption(panel.catalog.facts.size, locale));
+  }
+  SetLabelCaption(Asteroid, orbcat::ui::AsteroidCountCaption(panel.record_count, locale));
+}
+
+orbcat::RunOptions TMainForm::ReadRunOptions() const {
+  orbcat::RunOptions options;
+  options.mode = Tutti->isChecked()       ? orbcat::SelectionMode::kAll
+                 : OnlyFirst->isChecked() ? orbcat::SelectionMode::kRange
+                                          : orbcat::SelectionMode::kFirst9999;
+  options.range_start_text = NumeroRigheDa->text().toStdString();
+  options.range_end_text = NumeroRigheA->text().toStdString();
+  options.source = FTP_Group->itemIndex();
+  options.conversion_only = CreateOnly->isChecked();
+  options.delete_afterwards = DeleteAfterDownload->isChecked();
+  return options;
+}
+
+QStringList TMainForm::statusLog() const {
+  const QString text = STATUS->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+void TMainForm::AppendStatusLine(const QString& line) { STATUS->appendPlainText(line); }
