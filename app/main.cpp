@@ -1,6 +1,11 @@
-// orbcat: the window that keeps SkyMap Pro's asteroid catalogue up to date.
+// orbcat: the window that keeps the planetarium's asteroid catalogue up to date.
 #include "Main.h"
 #include "application.h"
+#include "download.h"
+#include "messages.h"
+#include "os_calls.h"
+#include "run_error.h"
+#include "settings.h"
 #include "startup.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +20,15 @@ int main(int argc, char** argv) {
   }
 
   QGuiApplication::setApplicationDisplayName(orbcat::ui::kApplicationTitle);
-  TMainForm MainForm(orbcat::ui::WindowAddresses{}, orbcat::Downloader{});
+  orbcat::Settings settings;
+  try {
+    settings = orbcat::LoadSettings(orbcat::ExecutableFolder());
+  } catch (const orbcat::RunError& error) {  // a malformed orbcat.ini is said, never ignored
+    orbcat::ui::ShowGeneralError(nullptr, error);
+    return 1;
+  }
+  orbcat::InitializeDownloads();  // on the main thread, before a run starts its worker
+  TMainForm MainForm(settings, orbcat::MakeCurlDownloader(settings.Download()));
   MainForm.show();
   return QApplication::exec();
 }

@@ -294,8 +294,7 @@ std::string Transfer::DescribeFailure(CURLcode code) const {
 DownloadResult DownloadFile(const std::string& url, const std::string& destination, RunFrontEnd& front_end,
                             const DownloadOptions& options) {
   if (url.empty()) return Failed("no download address");
-  static const bool curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  const CurlHandle curl(curl_ready ? curl_easy_init() : nullptr);
+  const CurlHandle curl(InitializeDownloads() ? curl_easy_init() : nullptr);
   if (!curl) return Failed("libcurl could not be started");
   try {
     ReplacementFile file(destination);  // refuses a read-only destination before any traffic
@@ -309,6 +308,11 @@ DownloadResult DownloadFile(const std::string& url, const std::string& destinati
   } catch (const RunError& error) {  // the temporary file is gone by now; the old file is untouched
     return Failed("cannot replace " + destination + ": " + error.what());
   }
+}
+
+bool InitializeDownloads() {
+  static const bool curl_ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return curl_ready;
 }
 
 Downloader MakeCurlDownloader(const DownloadOptions& options) {

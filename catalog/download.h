@@ -32,6 +32,10 @@ struct DownloadOptions {
 DownloadResult DownloadFile(const std::string& url, const std::string& destination, RunFrontEnd& front_end,
                             const DownloadOptions& options = {});
 
+// Sets libcurl up once for the process. DownloadFile calls it too, but a program that downloads
+// on a worker thread calls it first on its main thread, as libcurl asks.
+bool InitializeDownloads();
+
 // DownloadFile with these options, in the form the run takes.
 Downloader MakeCurlDownloader(const DownloadOptions& options);
 

@@ -144,7 +144,7 @@ void WindowBehaviourTest::linksOpenTheirAddressesAndTouchNothing() {
   orbcat::ui::WindowAddresses addresses;
   addresses.link1 = "https://links.example.org/one";
   addresses.link2 = "https://links.example.org/two";
-  addresses.mirror_status_page = "https://mirror.example.org/astorbceck.asp";
+  addresses.mirror_host = "mirror.example.org";
   TMainForm form(addresses, {}, TestEnvironment(folder));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

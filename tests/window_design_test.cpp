@@ -115,8 +115,8 @@ void WindowDesignTest::components_data() {
   const auto row = [](const char* name, const char* kind, QRect geometry, const QString& text) {
     QTest::newRow(name) << QString::fromLatin1(kind) << geometry << text;
   };
-  row("Label1", "orbcat::ui::LinkLabel", {32, 405, 198, 13}, "https://asteroid.lowell.edu/");
-  row("Label2", "orbcat::ui::LinkLabel", {256, 405, 213, 13}, "https://minorplanetcenter.net/");
+  row("Label1", "orbcat::ui::LinkLabel", {32, 405, 198, 13}, QString::fromStdString(orbcat::Settings{}.link1));
+  row("Label2", "orbcat::ui::LinkLabel", {256, 405, 213, 13}, QString::fromStdString(orbcat::Settings{}.link2));
   row("cartella", "QLabel", {32, 371, 34, 13}, "cartella");
   row("Label3", "QLabel", {160, 90, 15, 13}, "TO");
   row("LastSaved_Astorb", "QLabel", {32, 112, 119, 13}, "Astorb.dat last download ");

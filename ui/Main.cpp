@@ -39,7 +39,7 @@ void TMainForm::Label1Click() { OpenAddress(addresses_.link1); }
 
 void TMainForm::Label2Click() { OpenAddress(addresses_.link2); }
 
-void TMainForm::BitBtn1Click() { OpenAddress(addresses_.mirror_status_page); }
+void TMainForm::BitBtn1Click() { OpenAddress(addresses_.MirrorStatusUrl()); }
 
 void TMainForm::OpenAddress(const std::string& address) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));  // in the default web browser

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "run_options.h"
+#include "settings.h"
 #include "status_panel.h"
 
 namespace orbcat::ui {
@@ -18,16 +19,9 @@ namespace orbcat::ui {
 // The application title: message box captions and the name the desktop shows for the program.
 inline const QString kApplicationTitle = QStringLiteral("ASTEROID.CAT ");
 
-// The addresses the window shows and opens. The defaults are those of a start without settings.
-struct WindowAddresses {
-  std::string publisher_url = "https://ftp.lowell.edu/pub/elgb/astorb.dat.gz";
-  std::string mirror_host = "qor";
-  std::string link1 = "https://asteroid.lowell.edu/";
-  std::string link2 = "https://minorplanetcenter.net/";
-  std::string mirror_status_page = "https://qor/astorbceck.asp";
-
-  [[nodiscard]] SourceAddresses Sources() const { return {publisher_url, mirror_host}; }
-};
+// The addresses the window shows and opens, and the download's stall timeout: the program's
+// settings (built-in defaults, or orbcat.ini beside the executable).
+using WindowAddresses = Settings;
 
 struct WindowEnvironment {
   std::string working_folder;              // with its trailing separator; empty: the executable's folder
