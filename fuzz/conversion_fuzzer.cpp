@@ -125,15 +125,25 @@ class StatusLog final : public RunFrontEnd {
   std::vector<std::string> lines;
 };
 
-// The folder lock needs a real folder; the files themselves stay in memory.
-const std::string& LockFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orbcat-fuzz-XXXXXX").string();
-    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-    return pattern + "/";
-  }();
-  return folder;
-}
+// The folder lock needs a real folder; the files themselves stay in memory. The empty folder is
+// removed when the harness exits.
+class LockFolder {
+ public:
+  LockFolder() : path_((std::filesystem::temp_directory_path() / "orbcat-fuzz-XXXXXX").string()) {
+    FUZZ_CHECK(::mkdtemp(path_.data()) != nullptr);
+  }
+  ~LockFolder() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  LockFolder(const LockFolder&) = delete;
+  LockFolder& operator=(const LockFolder&) = delete;
+  [[nodiscard]] std::string folder() const { return path_ + "/"; }
+
+ private:
+  std::string path_;
+};
+const LockFolder g_lock_folder;
 
 class ByteString final : public orbcat::ByteSource {
  public:
@@ -223,7 +233,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.range_end_text = std::to_string(end);
   options.conversion_only = true;
   StatusLog log;
-  const orbcat::RunOutcome outcome = orbcat::ExecuteRun(options, orbcat::PathsInFolder(LockFolder()), {}, {}, log);
+  const orbcat::RunOutcome outcome = orbcat::ExecuteRun(options, orbcat::PathsInFolder(g_lock_folder.folder()), {}, {}, log);
 
   const bool refused = mode == orbcat::SelectionMode::kRange && (end < start || start < 1);
   FUZZ_CHECK((outcome == orbcat::RunOutcome::kRangeRefused) == refused);
