@@ -82,8 +82,10 @@ void AddSlopeParameter(RecordBuilder<kComplete>& record) noexcept {
   record.Field(record.IsNonBlank(49) ? 49 : 50, 4);  // a negative G has its sign in column 49
 }
 
+// `out` is written through the builder; readability-non-const-parameter does not follow a
+// pointer into the constructor of a class template, so it would have it const.
 template <bool kComplete>
-std::size_t BuildRecord(std::string_view line, char* out) noexcept {
+std::size_t BuildRecord(std::string_view line, char* out) noexcept {  // NOLINT(readability-non-const-parameter)
   RecordBuilder<kComplete> record(line, out);
   AddNumber(record);
   record.Text(")");

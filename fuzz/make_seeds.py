@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpora in fuzz/corpus/: real records, the rare column shapes the conversion
-handles, and the edge cases of the reading rules and of the range texts. Run it again after a
+handles, the edge cases of the reading rules and of the range texts, and orbcat.ini files good
+and bad. Run it again after a
 change here; the files it writes are committed."""
 import pathlib
 
@@ -65,6 +66,41 @@ RANGE_TEXT = {
     "range-bad-end": b"1|x", "range-bad-both": b"x|y", "range-max": b"1|2147483647",
 }
 
+EVERY_KEY = ("; orbcat settings\n[sources]\npublisher_url = https://example.org/astorb.dat.gz\n"
+             "mirror_host = 127.0.0.1:8080\nstall_timeout_seconds = 30\n[links]\nlink1 = https://example.org/about\n"
+             "link2 = http://127.0.0.1:8080/\n[download]\nstall_timeout_seconds = 0060\n")
+
+SETTINGS = {
+    "empty": b"",
+    "every-key": EVERY_KEY.encode(),
+    "every-key-crlf-bom": b"\xef\xbb\xbf" + EVERY_KEY.replace("\n", "\r\n").encode(),
+    "comments-and-blanks": b"; a comment\n# another\n\n \t \n",
+    "mixed-case": b" [Sources] \n\tMirror_Host\t=  qor2  \n[DOWNLOAD]\nSTALL_TIMEOUT_SECONDS=1\n",
+    "no-final-line-end": b"[links]\nlink2=http://qor/home",
+    "later-value-wins": b"[sources]\nmirror_host=a\nmirror_host=b\n",
+    "equals-in-url": b"[sources]\npublisher_url=http://h/get?file=astorb.dat&x=1\n",
+    "ipv6-host": b"[sources]\nmirror_host=[::1]:8080\n",
+    "unknown-section": b"; settings\n[mirrors]\n",
+    "unclosed-section": b"[sources\n",
+    "empty-section-name": b"[]\n",
+    "unknown-key": b"[sources]\n\nmirror=qor\n",
+    "key-in-wrong-section": b"[links]\nmirror_host=qor\n",
+    "key-before-section": b"mirror_host=qor\n",
+    "line-without-equals": b"[sources]\nmirror_host qor\n",
+    "ftp-url": b"[sources]\npublisher_url=ftp://ftp.lowell.edu/astorb.dat\n",
+    "url-without-host": b"[links]\nlink1=https:///astorb\n",
+    "url-with-blank": b"[links]\nlink2=http://qor/a b\n",
+    "host-with-path": b"[sources]\nmirror_host=qor/public\n",
+    "host-with-user": b"[sources]\nmirror_host=qor@example.org\n",
+    "timeout-zero": b"[download]\nstall_timeout_seconds=0\n",
+    "timeout-too-long": b"[download]\nstall_timeout_seconds=3601\n",
+    "timeout-five-digits": b"[download]\nstall_timeout_seconds=00001\n",
+    "timeout-negative": b"[download]\nstall_timeout_seconds=-5\n",
+    "error-after-good-lines": b"[sources]\nmirror_host=qor\n[links]\nlink1=https://a/\nlink2=x\n",
+    "nul-and-eight-bit": b"[sources]\nmirror_host=q\x00r\n[links]\nlink1=http://h/\xe9\xff\n",
+    "lone-cr": b"[sources]\rmirror_host=qor\n",
+}
+
 
 def write(folder, seeds):
     path = HERE / "corpus" / folder
@@ -75,3 +111,4 @@ def write(folder, seeds):
 
 write("conversion", CONVERSION)
 write("range_text", RANGE_TEXT)
+write("settings", SETTINGS)

@@ -1,17 +1,19 @@
 // The real orbcat-cli executable under faults that happen to real users: killed or interrupted
-// in the middle of a large conversion, a full disk, a read-only folder, a second run in the same
-// folder, an astorb.dat that cannot be deleted. Every case starts from a folder holding an old
-// astorb.dat and an old asteroid.cat and checks that both are byte for byte as they were unless
-// the run completed, the exact text and exit code, and that once a normal run has followed
-// nothing but the two files is left in the folder.
+// in the middle of a large conversion or of a download, a full disk, a read-only folder, a
+// second run in the same folder, an astorb.dat that cannot be deleted. Every case starts from a
+// folder holding an old astorb.dat and an old asteroid.cat and checks that both are byte for
+// byte as they were unless the run completed, the exact text and exit code, and that once a
+// normal run has followed nothing but the two files is left in the folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <optional>
 
 #include "child_process.h"
+#include "download_test_support.h"
 #include "record_format.h"
 #include "scratch_mounts.h"
 #include "test_support.h"
@@ -77,6 +79,14 @@ void ExpectFollowingRunLeavesOnlyTheTwoFiles(const Folder& folder) {
   EXPECT_EQ(folder.Names(), kOnlyTheTwoFiles);
 }
 
+// The names of the two files and, when given, of one more, sorted as Names() gives them.
+std::vector<std::string> TheTwoFilesAnd(const std::string& another) {
+  std::vector<std::string> names = kOnlyTheTwoFiles;
+  if (!another.empty()) names.push_back(another);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class FullFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,20 +127,53 @@ TEST_P(InterruptedConversionTest, LeavesTheOldFilesAsTheyWere) {
   EXPECT_EQ(result.err, test_case.err);
   EXPECT_EQ(ReadFile(folder.file("asteroid.cat")), kOldCatalog);
   ExpectAstorbUntouched();
-  std::vector<std::string> left = kOnlyTheTwoFiles;
-  if (test_case.leaves_temporary_file) left.insert(left.begin() + 1, "asteroid.cat.part");
-  EXPECT_EQ(folder.Names(), left);
+  EXPECT_EQ(folder.Names(), TheTwoFilesAnd(test_case.leaves_temporary_file ? "asteroid.cat.part" : ""));
   ExpectFollowingRunLeavesOnlyTheTwoFiles(folder);
 }
 
 const std::string kInterruptedMessage = "Interrupted: astorb.dat and asteroid.cat were left as they were.\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, InterruptedConversionTest,
+const auto kSignalCases =
     ::testing::Values(SignalCase{"KilledOutright", SIGKILL, false, SIGKILL, "", true},
                       SignalCase{"CtrlC", SIGINT, true, 130, kInterruptedMessage, false},
-                      SignalCase{"PoliteKill", SIGTERM, true, 130, kInterruptedMessage, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+                      SignalCase{"PoliteKill", SIGTERM, true, 130, kInterruptedMessage, false});
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedConversionTest, kSignalCases,
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same signals in the middle of a download from the loopback server's throttled path: its
+// first burst fills the downloader's buffer, so astorb.dat.part grows at once, and the rest
+// trickles in for seconds after.
+constexpr int kOldAstorbRecords = 20;
+constexpr std::uint64_t kDownloadGrownEnough = std::uint64_t{1} << 19;  // the first buffer has been written
+const std::string kDownloadingLines = "Connecting FTP site\nDownloading astorb.dat\n";
+
+class InterruptedDownloadTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(InterruptedDownloadTest, LeavesTheOldFilesAsTheyWere) {
+  const SignalCase& test_case = GetParam();
+  const TempFolder folder;
+  WriteGenerated(folder.file("astorb.dat"), kOldAstorbRecords, AstorbPiece);
+  WriteFile(folder.file("asteroid.cat"), kOldCatalog);
+  const std::string url = download_testing::HttpTestServer::Get().Url("/throttled");
+  ChildProcess run(kCli, In(folder.folder(), {"--all", "--source", "publisher", "--publisher-url", url}));
+  ASSERT_TRUE(run.WaitForFileToReach(folder.file("astorb.dat.part"), kDownloadGrownEnough))
+      << "the download ended before its temporary file grew: " << run.Wait().err;
+  run.Signal(test_case.signal_number);
+  const ChildResult result = run.Wait();
+  EXPECT_EQ(result.exited, test_case.exits);
+  EXPECT_EQ(result.code, test_case.code);
+  EXPECT_EQ(result.out, kDownloadingLines);
+  EXPECT_EQ(result.err, test_case.err);
+  EXPECT_EQ(ReadFile(folder.file("asteroid.cat")), kOldCatalog);
+  EXPECT_TRUE(HoldsGenerated(folder.file("astorb.dat"), kOldAstorbRecords, AstorbPiece));
+  EXPECT_EQ(folder.Names(), TheTwoFilesAnd(test_case.leaves_temporary_file ? "astorb.dat.part" : ""));
+  ExpectFollowingRunLeavesOnlyTheTwoFiles(folder);  // a conversion only: it does not download
+  EXPECT_TRUE(HoldsGenerated(folder.file("astorb.dat"), kOldAstorbRecords, AstorbPiece));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedDownloadTest, kSignalCases,
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FullFileTest, SecondRunInTheSameFolderIsRefusedAndTheFirstCompletes) {
   ChildProcess first(kCli, convert_all);

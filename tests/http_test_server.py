@@ -101,6 +101,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(body[start:start + 16384])
             self.wfile.flush()
 
+    def throttled(self, body):
+        """The first 1.25 MB at once, more than the downloader holds before it writes (1 MiB), so
+        astorb.dat.part grows at once; then a trickle of 16 kB every 0.1 s (160 kB/s), so that a
+        test acting once the file has grown is sure to act in the middle of the download. The
+        rest of the full file takes about 9 s; a client that hangs up ends it sooner."""
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        burst = 1310720
+        self.wfile.write(body[:burst])
+        self.wfile.flush()
+        for start in range(burst, len(body), 16384):
+            if STOP.wait(0.1):
+                break
+            self.wfile.write(body[start:start + 16384])
+            self.wfile.flush()
+        self.close_connection = True
+
     def do_GET(self):
         path = self.path
         if path.startswith("http://"):  # a proxy request carries the whole address
@@ -139,6 +158,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "/stall": lambda: self.partial(full, 65536, then_wait=True),
             "/stall-before-headers": lambda: STOP.wait(LONGEST_SLEEP),
             "/slow": lambda: self.slow(full),
+            "/throttled": lambda: self.throttled(full),
         }
         if path in fixed:
             return fixed[path]()

@@ -1,6 +1,8 @@
 // The run behind the button: it works on its own thread so that the window keeps painting and
 // shows its progress; the run's choices are disabled until it ends, and closing the window
 // stops it cleanly before the program ends.
+#include <utility>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -107,7 +109,7 @@ void TMainForm::HandleRunError(std::exception_ptr error) {
     return;
   }
   try {
-    std::rethrow_exception(error);
+    std::rethrow_exception(std::move(error));
   } catch (const std::exception& failure) {
     orbcat::ui::ShowGeneralError(this, failure);
   } catch (...) {
