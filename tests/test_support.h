@@ -1,10 +1,12 @@
 // Shared helpers for the engine's tests: temporary folders, file contents, realistic records.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ class TempFolder {
  public:
   TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "orbcat-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
+    path_ = pattern;
   }
   ~TempFolder() {
     std::error_code ignored;
