@@ -8,6 +8,7 @@
 #include "download.h"
 #include "download_test_support.h"
 #include "os_calls.h"
+#include "recording_front_end.h"
 #include "text_files.h"
 
 namespace orbcat {
@@ -18,24 +19,11 @@ using download_testing::ReadFile;
 using download_testing::ScratchFolder;
 using download_testing::WriteFile;
 using Status = DownloadResult::Status;
+using testing::RecordingFrontEnd;
 
 const std::string kOldOrbitFile = "the old astorb.dat\n";
 const std::string kOldCatalogue = "the old asteroid.cat\r\n";
 
-class RecordingFrontEnd final : public RunFrontEnd {
- public:
-  void ClearStatusLog() override {}
-  void AppendStatusLine(const std::string& line) override { status_lines.push_back(line); }
-  void ReportProgress(const RunProgress& progress) override { reports.push_back(progress); }
-  void SetBusyCursor(bool) override {}
-  void ShowMessage(const std::string&) override {}
-  void CloseMainWindow() override {}
-  bool StopRequested() override { return stop_after_reports >= 0 && reports.size() >= std::size_t(stop_after_reports); }
-
-  std::vector<std::string> status_lines;
-  std::vector<RunProgress> reports;
-  int stop_after_reports = -1;  // never
-};
 
 // A working folder holding an old astorb.dat and asteroid.cat.
 struct WorkingFolder {
@@ -135,7 +123,7 @@ TEST_P(FetchTest, ReplacesAstorbDatOnlyWithACompleteOrbitFile) {
     EXPECT_EQ(ReadFile(folder.astorb_dat()) == server.First9999Text(), fetch.expect == Expect::kFirst9999);
     EXPECT_EQ(folder.scratch.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
   }
-  EXPECT_TRUE(front_end.status_lines.empty()) << "the status log is the run's, not the downloader's";
+  EXPECT_TRUE(front_end.status_log.empty()) << "the status log is the run's, not the downloader's";
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, FetchTest, ::testing::ValuesIn(FetchCases()),
@@ -160,7 +148,8 @@ TEST(DownloadProgress, ReportsGrowingByteCountsEndingAtTheAnnouncedSize) {
 TEST(DownloadStop, StopRequestedMidTransferInterruptsAndKeepsTheOldFile) {
   WorkingFolder folder;
   RecordingFrontEnd front_end;
-  front_end.stop_after_reports = 3;  // the slow path takes seconds; this is a fraction of it
+  // the slow path takes seconds; three reports are a fraction of it
+  front_end.stop_when = [](const RecordingFrontEnd& seen) { return seen.reports.size() >= 3; };
   const DownloadResult result = DownloadFile(HttpTestServer::Get().Url("/slow"), folder.astorb_dat(), front_end);
   EXPECT_EQ(result.status, Status::kInterrupted);
   ASSERT_FALSE(front_end.reports.empty());
