@@ -17,7 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kFileBufferSize = std::size_t{1} << 20;
 constexpr long kReceiveBufferSize = 512L * 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 constexpr const char* kUserAgent = "orbcat/3.5";
@@ -43,17 +42,15 @@ bool IsBlank(char byte) {
 // the one fact the content check needs: the first byte that is not blank.
 class OrbitFileSink final : public ByteSink {
  public:
-  OrbitFileSink(ReplacementFile& file, std::string shown_name) : file_(file), shown_name_(std::move(shown_name)) {
-    buffer_.reserve(kFileBufferSize);
-  }
+  OrbitFileSink(ReplacementFile& file, std::string shown_name) : writer_(file), shown_name_(std::move(shown_name)) {}
 
   void Write(std::string_view bytes) override {
     if (!seen_visible_) NoteFirstVisible(bytes);
-    if (buffer_.size() + bytes.size() > kFileBufferSize) Flush();
-    if (bytes.size() >= kFileBufferSize) Store(bytes);
-    else buffer_.append(bytes);
+    Store([&] { writer_.Append(bytes.data(), bytes.size()); });
   }
-  void Finish() override { Flush(); }
+  void Finish() override {
+    Store([&] { writer_.Flush(); });
+  }
 
   // Why the content cannot be an orbit file, or empty when it may be one.
   [[nodiscard]] std::string Rejection() const {
@@ -69,21 +66,18 @@ class OrbitFileSink final : public ByteSink {
     seen_visible_ = true;
     first_visible_ = *visible;
   }
-  void Flush() {
-    Store(buffer_);
-    buffer_.clear();
-  }
-  void Store(std::string_view bytes) {
+  // Runs a write and names the temporary file in the error a failed one raises.
+  template <typename WriteAction>
+  void Store(const WriteAction& write) {
     try {
-      file_.Write(bytes.data(), bytes.size());
+      write();
     } catch (const RunError& error) {
       throw RunError(ErrorKind::kFile, "cannot write " + shown_name_ + ": " + error.what());
     }
   }
 
-  ReplacementFile& file_;
+  BufferedWriter writer_;
   std::string shown_name_;
-  std::string buffer_;
   bool seen_visible_ = false;
   char first_visible_ = 0;
 };

@@ -71,6 +71,11 @@ PathFacts StatPath(const std::string& path) noexcept {
   return facts;
 }
 
+std::string FolderOf(const std::string& path) {
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? std::string(".") : folder;
+}
+
 void SyncFolder([[maybe_unused]] const std::string& folder) noexcept {
 #ifndef _WIN32  // NTFS journals renames itself; MoveFileEx was asked to write through
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -44,6 +44,9 @@ struct PathFacts {
 };
 PathFacts StatPath(const std::string& path) noexcept;
 
+// The folder that holds `path` ("." for a bare file name), without a trailing separator.
+std::string FolderOf(const std::string& path);
+
 // Flushes a folder's entry list to disk so that a rename inside it survives a power cut.
 void SyncFolder(const std::string& folder) noexcept;
 

@@ -1,7 +1,5 @@
 #include "run.h"
 
-#include <filesystem>
-
 #include "astorb_reader.h"
 #include "folder_lock.h"
 #include "os_calls.h"
@@ -14,11 +12,6 @@ namespace {
 
 // How many lines pass between progress reports and checks for a stop request.
 constexpr std::uint64_t kLinesPerReport = 16384;
-
-std::string FolderOf(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? std::string(".") : folder;
-}
 
 void ThrowIfStopRequested(RunFrontEnd& front_end) {
   if (front_end.StopRequested()) throw RunError(ErrorKind::kInterrupted, kInterruptedText);

@@ -1,7 +1,7 @@
 #include "text_files.h"
 
 #include <cerrno>
-#include <filesystem>
+#include <cstring>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -16,11 +16,6 @@ namespace {
 void CloseQuietly(int& fd) noexcept {
   if (fd >= 0) Os().close(fd);
   fd = -1;
-}
-
-std::string ParentFolder(const std::string& path) {
-  std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? std::string(".") : folder;
 }
 
 }  // namespace
@@ -91,11 +86,21 @@ void ReplacementFile::Commit() {
   if (Os().close(fd) != 0) throw FileError(errno);
   if (Os().rename(temporary_path_.c_str(), final_path_.c_str()) != 0) throw FileError(errno);
   committed_ = true;
-  SyncFolder(ParentFolder(final_path_));
+  SyncFolder(FolderOf(final_path_));
 }
 
 BufferedWriter::BufferedWriter(ReplacementFile& file, std::size_t capacity)
     : file_(file), buffer_(new char[capacity]), capacity_(capacity) {}
+
+void BufferedWriter::Append(const char* data, std::size_t size) {
+  if (capacity_ - used_ < size) Flush();
+  if (size >= capacity_) {
+    file_.Write(data, size);
+    return;
+  }
+  std::memcpy(buffer_.get() + used_, data, size);
+  used_ += size;
+}
 
 void BufferedWriter::Flush() {
   file_.Write(buffer_.get(), used_);

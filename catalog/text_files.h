@@ -67,6 +67,8 @@ class BufferedWriter {
     return buffer_.get() + used_;
   }
   void Commit(std::size_t size) { used_ += size; }
+  // Copies bytes in; a piece at least as large as the buffer goes straight to the file.
+  void Append(const char* data, std::size_t size);
   void Flush();
 
  private:
