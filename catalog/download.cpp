@@ -31,8 +31,8 @@ struct HeaderListDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-DownloadResult Failed(std::string detail) { return {DownloadResult::Status::kFailed, std::move(detail)}; }
-DownloadResult Interrupted() { return {DownloadResult::Status::kInterrupted, "stopped by the user"}; }
+DownloadResult Failed(std::string detail) { return DownloadResult::Failed(DownloadCause::kOther, std::move(detail)); }
+DownloadResult Interrupted() { return DownloadResult::Interrupted(); }
 
 bool IsBlank(char byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' || byte == '\v';
@@ -185,7 +185,7 @@ DownloadResult Transfer::Perform(const std::string& url) {
   curl_easy_getinfo(curl_, CURLINFO_SIZE_DOWNLOAD_T, &done);
   curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
   Report(done, total, true);
-  return {DownloadResult::Status::kDone, {}};
+  return DownloadResult::Done();
 }
 
 // The body's first bytes: the final response is known now, so check its status and decide how

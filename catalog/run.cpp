@@ -74,7 +74,7 @@ bool DownloadStage(const RunOptions& options, const LineRange& range, const RunP
   if (result.status == DownloadResult::Status::kInterrupted) throw RunError(ErrorKind::kInterrupted, kInterruptedText);
   if (result.status == DownloadResult::Status::kFailed) {
     front_end.SetBusyCursor(false);
-    front_end.ReportDiagnostic(result.detail);
+    front_end.ReportDiagnostic(result.failure.reason);
     front_end.ShowMessage(kDownloadErrorPrefix + url);
     front_end.CloseMainWindow();
     return false;

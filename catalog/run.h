@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "download_result.h"
 #include "run_options.h"
 
 namespace orbcat {
@@ -41,12 +42,6 @@ struct RunPaths {
 
 // The two paths in a folder given with its trailing separator.
 RunPaths PathsInFolder(const std::string& folder);
-
-struct DownloadResult {
-  enum class Status { kDone, kFailed, kInterrupted };
-  Status status = Status::kFailed;
-  std::string detail;  // why it failed, in words
-};
 
 // Fetches an address into a file, replacing the file only when the transfer is complete. Reports
 // progress and honours StopRequested through the front end.

@@ -114,10 +114,10 @@ TEST_P(FetchTest, ReplacesAstorbDatOnlyWithACompleteOrbitFile) {
   const DownloadResult result = DownloadFile(url, folder.astorb_dat(), front_end, DownloadOptions{1, {}});
   if (fetch.expect == Expect::kFailure) {
     EXPECT_EQ(result.status, Status::kFailed);
-    ExpectDetail(result.detail, fetch.detail);
+    ExpectDetail(result.failure.reason, fetch.detail);
     folder.ExpectUntouched();
   } else {
-    ASSERT_EQ(result.status, Status::kDone) << result.detail;
+    ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
     const HttpTestServer& server = HttpTestServer::Get();
     EXPECT_EQ(ReadFile(folder.astorb_dat()) == server.FullText(), fetch.expect == Expect::kFullFile);
     EXPECT_EQ(ReadFile(folder.astorb_dat()) == server.First9999Text(), fetch.expect == Expect::kFirst9999);
@@ -164,7 +164,7 @@ TEST(DownloadDestination, ReadOnlyAstorbDatIsAFailedDownloadAndStaysAsItWas) {
   const DownloadResult result =
       DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
   EXPECT_EQ(result.status, Status::kFailed);
-  EXPECT_EQ(result.detail, "cannot replace " + folder.astorb_dat() + ": File access denied");
+  EXPECT_EQ(result.failure.reason, "cannot replace " + folder.astorb_dat() + ": File access denied");
   folder.ExpectUntouched();
   struct stat info {};
   ASSERT_EQ(::stat(folder.astorb_dat().c_str(), &info), 0);
@@ -185,7 +185,7 @@ TEST(DownloadDestination, FullDiskIsAFailedDownloadAndLeavesNoTemporaryFile) {
   const DownloadResult result =
       DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
   EXPECT_EQ(result.status, Status::kFailed);
-  EXPECT_EQ(result.detail, "cannot write " + folder.astorb_dat() + ".part: Disk full");
+  EXPECT_EQ(result.failure.reason, "cannot write " + folder.astorb_dat() + ".part: Disk full");
   folder.ExpectUntouched();
 }
 
@@ -209,7 +209,7 @@ TEST(DownloadProxy, HttpProxyFromTheEnvironmentIsUsed) {
   // The .invalid name never resolves: only the proxy can answer for it.
   const DownloadResult result =
       DownloadFile("http://orbcat-mirror.invalid/public/astorb.txt", folder.astorb_dat(), front_end);
-  ASSERT_EQ(result.status, Status::kDone) << result.detail;
+  ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
   EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
 }
 
@@ -235,11 +235,11 @@ TEST_P(TlsTest, CertificateAndHostNameAreVerified) {
   const DownloadResult result =
       DownloadFile(server.SecureUrl("/pub/astorb.dat.gz", tls.host), folder.astorb_dat(), front_end, options);
   if (tls.accepted) {
-    ASSERT_EQ(result.status, Status::kDone) << result.detail;
+    ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
     EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
   } else {
     EXPECT_EQ(result.status, Status::kFailed);
-    ExpectDetail(result.detail, "the server's certificate was not accepted: ...");
+    ExpectDetail(result.failure.reason, "the server's certificate was not accepted: ...");
     folder.ExpectUntouched();
   }
 }

@@ -286,7 +286,7 @@ TEST_F(RunTest, DownloadThenConvert) {
   const auto download = [&](const std::string& url, const std::string& destination, RunFrontEnd&) {
     fetched_url = url;
     WriteFile(destination, NumberedRecords(4));
-    return DownloadResult{DownloadResult::Status::kDone, ""};
+    return DownloadResult::Done();
   };
   EXPECT_EQ(Run(options, download), RunOutcome::kFinished);
   EXPECT_EQ(fetched_url, "http://mirror/public/astorb_9999.txt");
@@ -302,7 +302,7 @@ TEST_F(RunTest, FailedDownloadShowsTheMessageClosesAndConvertsNothing) {
   RunOptions options = ConvertOnly(SelectionMode::kAll);
   options.conversion_only = false;
   const auto download = [](const std::string&, const std::string&, RunFrontEnd&) {
-    return DownloadResult{DownloadResult::Status::kFailed, "HTTP 404"};
+    return DownloadResult::Failed(DownloadCause::kHttpStatus, "HTTP 404");
   };
   EXPECT_EQ(Run(options, download), RunOutcome::kDownloadFailed);
   EXPECT_EQ(front_end.events,

@@ -38,16 +38,16 @@ struct FakeServer {
       }
       QFile file(QString::fromStdString(destination));
       if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-        return DownloadResult{DownloadResult::Status::kFailed, "cannot write"};
+        return DownloadResult::Failed(orbcat::DownloadCause::kLocalFile, "cannot write");
       }
-      return DownloadResult{DownloadResult::Status::kDone, {}};
+      return DownloadResult::Done();
     };
   }
 };
 
 orbcat::Downloader FailingDownloader() {
   return [](const std::string&, const std::string&, orbcat::RunFrontEnd&) {
-    return DownloadResult{DownloadResult::Status::kFailed, "HTTP 404"};
+    return DownloadResult::Failed(orbcat::DownloadCause::kHttpStatus, "HTTP 404");
   };
 }
 
@@ -63,14 +63,14 @@ struct HeldDownload {
       while (!release.load()) {
         if (front_end.StopRequested()) {
           saw_stop.store(true);
-          return DownloadResult{DownloadResult::Status::kInterrupted, {}};
+          return DownloadResult::Interrupted();
         }
         QThread::msleep(2);
       }
       QFile file(QString::fromStdString(destination));
       const QByteArray content = orbcat::testing::AstorbFile(3);
       const bool written = file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-      return DownloadResult{written ? DownloadResult::Status::kDone : DownloadResult::Status::kFailed, {}};
+      return written ? DownloadResult::Done() : DownloadResult::Failed(orbcat::DownloadCause::kLocalFile, "cannot write");
     };
   }
 };

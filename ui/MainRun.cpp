@@ -30,7 +30,7 @@ namespace {
 orbcat::Downloader UsableDownloader(const orbcat::Downloader& download) {
   if (download) return download;
   return [](const std::string&, const std::string&, orbcat::RunFrontEnd&) {
-    return orbcat::DownloadResult{orbcat::DownloadResult::Status::kFailed, "this build cannot download"};
+    return orbcat::DownloadResult::Failed(orbcat::DownloadCause::kOther, "this build cannot download");
   };
 }
 
