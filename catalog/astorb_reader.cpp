@@ -8,9 +8,9 @@ namespace {
 constexpr char kCtrlZ = 26;
 }
 
-AstorbReader::AstorbReader(ByteSource& source, std::size_t buffer_size)
+AstorbReader::AstorbReader(ByteSource& source, std::size_t buffer_size, std::size_t keep)
     : source_(source), buffer_(new char[std::max<std::size_t>(buffer_size, 16)]),
-      capacity_(std::max<std::size_t>(buffer_size, 16)) {}
+      capacity_(std::max<std::size_t>(buffer_size, 16)), keep_(std::max<std::size_t>(keep, 1)) {}
 
 bool AstorbReader::Next(std::string_view& line) {
   while (!input_ended_) {
@@ -32,24 +32,64 @@ bool AstorbReader::Next(std::string_view& line) {
       begin_ = end_;
       return Emit(std::string_view(start, available), line);
     }
+    if (begin_ == 0 && end_ == capacity_) return ReadLongLine(line);
     source_ended_ = !FillBuffer();
   }
   return false;
 }
 
-// Moves the unfinished line to the front, grows the buffer if that line fills it, and reads more.
+// The buffer is full and holds no line end: keep what the line's cleaned text starts with and
+// read on, a buffer at a time, to its line end.
+bool AstorbReader::ReadLongLine(std::string_view& line) {
+  cleaned_.clear();
+  text_ended_ = false;
+  for (;;) {
+    const char* start = buffer_.get() + begin_;
+    const std::size_t available = end_ - begin_;
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', available));
+    const std::size_t length = lf != nullptr ? static_cast<std::size_t>(lf - start) : available;
+    KeepCleaned(start, length);
+    if (lf != nullptr) {
+      begin_ += length + 1;
+      break;
+    }
+    begin_ = end_ = 0;
+    const std::size_t got = source_.Read(buffer_.get(), capacity_);
+    end_ = got;
+    bytes_read_ += got;
+    if (got == 0) {
+      source_ended_ = true;
+      break;
+    }
+  }
+  plain_until_ = 0;
+  if (text_ended_ && cleaned_.empty()) {
+    input_ended_ = true;  // Ctrl+Z at the start of the line ends the input
+    return false;
+  }
+  line = cleaned_;
+  return true;
+}
+
+// Adds bytes of a long line to its kept text: CRs dropped, nothing after a Ctrl+Z, nothing past
+// `keep` characters.
+void AstorbReader::KeepCleaned(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size && !text_ended_ && cleaned_.size() < keep_; ++i) {
+    if (bytes[i] == kCtrlZ) {
+      text_ended_ = true;
+    } else if (bytes[i] != '\r') {
+      cleaned_ += bytes[i];
+    }
+  }
+}
+
+// Moves the unfinished line to the front and reads more behind it.
 bool AstorbReader::FillBuffer() {
   const std::size_t pending = end_ - begin_;
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, pending);
     begin_ = 0;
     end_ = pending;
-  }
-  if (end_ == capacity_) {
-    auto larger = std::make_unique<char[]>(capacity_ * 2);
-    std::memcpy(larger.get(), buffer_.get(), end_);
-    buffer_ = std::move(larger);
-    capacity_ *= 2;
   }
   plain_until_ = 0;
   const std::size_t got = source_.Read(buffer_.get() + end_, capacity_ - end_);

@@ -292,7 +292,7 @@ DownloadResult DownloadFile(const std::string& url, const std::string& destinati
   if (!curl) return Failed("libcurl could not be started");
   try {
     ReplacementFile file(destination);  // refuses a read-only destination before any traffic
-    OrbitFileSink sink(file, ReplacementFile::TemporaryPathFor(destination));
+    OrbitFileSink sink(file, destination);
     DownloadResult result = Transfer(curl.get(), options, front_end, sink).Perform(url);
     if (result.status != DownloadResult::Status::kDone) return result;
     if (std::string rejection = sink.Rejection(); !rejection.empty()) return Failed(std::move(rejection));

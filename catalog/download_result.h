@@ -2,8 +2,10 @@
 // reason in words ("HTTP 404", "could not resolve host qor", "not an orbit file").
 #pragma once
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orbcat {
@@ -53,5 +55,9 @@ class DownloadError : public std::runtime_error {
  private:
   DownloadCause cause_;
 };
+
+// An address as it may be shown or logged: a password in it is replaced by "***"
+// ("http://user:***@host/x"); any other address comes back unchanged.
+std::string AddressForDisplay(std::string_view url);
 
 }  // namespace orbcat

@@ -5,19 +5,27 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orbcat {
 
 // Each call returns -1 and sets errno on failure, like its POSIX namesake.
 struct OsCalls {
+  // Opens a regular file for reading, following links. Anything else (a FIFO, a device, a
+  // folder) fails at once with EACCES, without blocking and without reading from it.
   int (*open_read)(const char* path);
-  int (*create_write)(const char* path);  // create or truncate, for writing
+  // Creates a new file for writing with the given permission bits. Fails with EEXIST when
+  // anything, a link included, already has that name: it never writes through a link.
+  int (*create_new)(const char* path, unsigned mode);
   std::ptrdiff_t (*read)(int fd, void* buffer, std::size_t size);
   std::ptrdiff_t (*write)(int fd, const void* buffer, std::size_t size);
   int (*sync)(int fd);
+  // 0 when `path` still names the file open as `fd` itself (not a link, not a replacement);
+  // otherwise -1 with errno EACCES.
+  int (*still_names)(int fd, const char* path);
   int (*close)(int fd);
-  int (*rename)(const char* from, const char* to);  // replaces `to` if it exists
-  int (*remove)(const char* path);
+  int (*rename)(const char* from, const char* to);  // replaces `to` (a link itself, not its target)
+  int (*remove)(const char* path);                  // removes a link itself, not its target
 };
 
 // The table in use; the real calls unless a test has swapped in its own.
@@ -36,16 +44,30 @@ class ScopedOsCalls {
   const OsCalls* previous_;
 };
 
-// Facts about a path that need no open file.
+// Facts about a path that need no open file; links are followed.
 struct PathFacts {
-  bool exists = false;
-  bool read_only = false;  // no write permission bit at all: the user marked it read-only
+  bool exists = false;      // something is there (a link to nothing counts as nothing)
+  bool regular = false;     // a plain file, not a folder, FIFO, device or socket
+  bool read_only = false;   // no write permission bit at all: the user marked it read-only
   std::uint64_t size = 0;
+  unsigned mode = 0;        // permission bits
+  unsigned owner = 0;       // user and group, where the platform has them
+  unsigned group = 0;
 };
 PathFacts StatPath(const std::string& path) noexcept;
 
+// Gives a new file the permission bits, and where the process may, the owner and group of the
+// file it is going to replace. Best effort: what cannot be set is left as created.
+void MatchOwnerAndMode(int fd, const PathFacts& replaced) noexcept;
+
+// The names of the entries of a folder (not "." and ".."); empty when it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& folder);
+
 // The folder that holds `path` ("." for a bare file name), without a trailing separator.
 std::string FolderOf(const std::string& path);
+
+// The last part of a path: "asteroid.cat" for "/data/asteroid.cat".
+std::string FileNameOf(const std::string& path);
 
 // Flushes a folder's entry list to disk so that a rename inside it survives a power cut.
 void SyncFolder(const std::string& folder) noexcept;

@@ -1,6 +1,9 @@
 #include "run.h"
 
+#include <optional>
+
 #include "astorb_reader.h"
+#include "download_result.h"
 #include "folder_lock.h"
 #include "os_calls.h"
 #include "record_format.h"
@@ -17,12 +20,20 @@ void ThrowIfStopRequested(RunFrontEnd& front_end) {
   if (front_end.StopRequested()) throw RunError(ErrorKind::kInterrupted, kInterruptedText);
 }
 
-// A run killed outright can leave its temporary files behind; the folder lock makes sure no
-// other run is writing them now.
-void RemoveLeftoverTemporaryFiles(const RunPaths& paths) {
-  Os().remove(ReplacementFile::TemporaryPathFor(paths.asteroid_cat).c_str());
-  Os().remove(ReplacementFile::TemporaryPathFor(paths.astorb_dat).c_str());
-}
+// astorb.dat as the converter reads it: a stop request is honoured between any two reads, so
+// that even a file of one endless line stops at once.
+class StoppableInput final : public ByteSource {
+ public:
+  StoppableInput(InputFile& file, RunFrontEnd& front_end) : file_(file), front_end_(front_end) {}
+  std::size_t Read(char* buffer, std::size_t size) override {
+    ThrowIfStopRequested(front_end_);
+    return file_.Read(buffer, size);
+  }
+
+ private:
+  InputFile& file_;
+  RunFrontEnd& front_end_;
+};
 
 class LineConverter {
  public:
@@ -31,7 +42,8 @@ class LineConverter {
 
   // Reads astorb.dat line by line and writes the selected lines, converted, into `output`.
   void Convert(InputFile& input, std::uint64_t input_size, ReplacementFile& output) {
-    AstorbReader reader(input);
+    StoppableInput stoppable(input, front_end_);
+    AstorbReader reader(stoppable, AstorbReader::kDefaultBufferSize, kCompleteAstorbLineLength);
     BufferedWriter writer(output);
     std::int64_t line_number = 1;
     std::string_view line;
@@ -64,64 +76,94 @@ class LineConverter {
   RunFrontEnd& front_end_;
 };
 
-// Returns false when the download failed (message shown, window asked to close).
-bool DownloadStage(const RunOptions& options, const LineRange& range, const RunPaths& paths,
-                   const SourceAddresses& sources, const Downloader& download, RunFrontEnd& front_end) {
+// Nothing but a regular file is read or replaced: a FIFO, a device or a folder in place of
+// either file fails here, before any network traffic, and never blocks.
+void RequireRegularFiles(const RunPaths& paths) {
+  RequireRegularFileOrNothing(paths.astorb_dat);
+  RequireRegularFileOrNothing(paths.asteroid_cat);
+}
+
+// The message box of a failed download: the first line as the design words it, the reason on a
+// second line for the user who has no console to read it from.
+RunResult DownloadFailed(const std::string& url, const DownloadFailure& failure) {
+  RunResult result;
+  result.outcome = RunOutcome::kDownloadFailed;
+  result.message = kDownloadErrorPrefix + AddressForDisplay(url);
+  if (!failure.reason.empty()) result.message += "\n" + failure.reason;
+  result.diagnostic = failure.reason;
+  result.download_failure = failure;
+  return result;
+}
+
+// Returns the failure when the download failed; no file has changed then.
+std::optional<RunResult> DownloadStage(const RunOptions& options, const LineRange& range, const RunPaths& paths,
+                                       const SourceAddresses& sources, const Downloader& download,
+                                       RunFrontEnd& front_end) {
   front_end.AppendStatusLine(status_line::kConnecting);
   front_end.AppendStatusLine(status_line::kDownloading);
   const std::string url = ChooseSourceUrl(options, range, sources);
   const DownloadResult result = download(url, paths.astorb_dat, front_end);
   if (result.status == DownloadResult::Status::kInterrupted) throw RunError(ErrorKind::kInterrupted, kInterruptedText);
-  if (result.status == DownloadResult::Status::kFailed) {
-    front_end.SetBusyCursor(false);
-    front_end.ReportDiagnostic(result.failure.reason);
-    front_end.ShowMessage(kDownloadErrorPrefix + url);
-    front_end.CloseMainWindow();
-    return false;
-  }
+  if (result.status == DownloadResult::Status::kFailed) return DownloadFailed(url, result.failure);
   front_end.AppendStatusLine(status_line::kDownloadCompleted);
-  return true;
+  return std::nullopt;
 }
 
-RunOutcome RunLocked(const RunOptions& options, const LineRange& range, const RunPaths& paths,
-                     const SourceAddresses& sources, const Downloader& download, RunFrontEnd& front_end) {
-  FolderLock lock(FolderOf(paths.asteroid_cat));
-  RemoveLeftoverTemporaryFiles(paths);
-  if (!options.conversion_only && !DownloadStage(options, range, paths, sources, download, front_end)) {
-    return RunOutcome::kDownloadFailed;
-  }
+void ConvertStage(const RunOptions& options, const LineRange& range, const RunPaths& paths, RunFrontEnd& front_end) {
   front_end.AppendStatusLine(status_line::kConverting);
-  {
-    const std::uint64_t input_size = StatPath(paths.astorb_dat).size;
-    InputFile input(paths.astorb_dat);
-    ReplacementFile output(paths.asteroid_cat);
-    LineConverter(options, range, front_end).Convert(input, input_size, output);
-    front_end.AppendStatusLine(status_line::kConverted);
-    input.Close();
-    output.Commit();
+  const std::uint64_t input_size = StatPath(paths.astorb_dat).size;
+  InputFile input(paths.astorb_dat);
+  ReplacementFile output(paths.asteroid_cat);
+  LineConverter(options, range, front_end).Convert(input, input_size, output);
+  front_end.AppendStatusLine(status_line::kConverted);
+  input.Close();
+  ThrowIfStopRequested(front_end);  // the last moment a stop can keep the old catalogue
+  output.Commit();
+}
+
+RunResult RunLocked(const RunOptions& options, const LineRange& range, const RunPaths& paths,
+                    const SourceAddresses& sources, const Downloader& download, RunFrontEnd& front_end) {
+  FolderLock lock(FolderOf(paths.asteroid_cat));
+  ReplacementFile::RemoveLeftovers(paths.asteroid_cat);
+  ReplacementFile::RemoveLeftovers(paths.astorb_dat);
+  RequireRegularFiles(paths);
+  if (!options.conversion_only) {
+    if (std::optional<RunResult> failed = DownloadStage(options, range, paths, sources, download, front_end)) {
+      return *std::move(failed);
+    }
   }
+  ConvertStage(options, range, paths, front_end);
   if (options.delete_afterwards) Os().remove(paths.astorb_dat.c_str());  // a failure is not reported
   front_end.AppendStatusLine(status_line::kFinished);
-  front_end.CloseMainWindow();
-  return RunOutcome::kFinished;
+  return {};
+}
+
+RunResult Failed(const RunError& error) {
+  RunResult result;
+  result.outcome = error.kind() == ErrorKind::kInterrupted ? RunOutcome::kInterrupted : RunOutcome::kFailed;
+  result.error_kind = error.kind();
+  result.message = error.what();
+  result.diagnostic = error.diagnostic();
+  return result;
 }
 
 }  // namespace
 
 RunPaths PathsInFolder(const std::string& folder) { return {folder + "astorb.dat", folder + "asteroid.cat"}; }
 
-RunOutcome ExecuteRun(const RunOptions& options, const RunPaths& paths, const SourceAddresses& sources,
-                      const Downloader& download, RunFrontEnd& front_end) {
-  const std::optional<LineRange> range = CheckRange(options);
-  if (!range) return RunOutcome::kRangeRefused;
+RunResult ExecuteRun(const RunOptions& options, const LineRange& range, const RunPaths& paths,
+                     const SourceAddresses& sources, const Downloader& download, RunFrontEnd& front_end) {
   front_end.SetBusyCursor(true);
   front_end.ClearStatusLog();
+  RunResult result;
   try {
-    return RunLocked(options, *range, paths, sources, download, front_end);
-  } catch (...) {
-    front_end.SetBusyCursor(false);
-    throw;
+    result = RunLocked(options, range, paths, sources, download, front_end);
+  } catch (const RunError& error) {
+    result = Failed(error);
   }
+  // The busy cursor stays after a finished run until the window closes.
+  if (result.outcome != RunOutcome::kFinished) front_end.SetBusyCursor(false);
+  return result;
 }
 
 }  // namespace orbcat

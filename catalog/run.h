@@ -7,6 +7,7 @@
 #include <string>
 
 #include "download_result.h"
+#include "run_error.h"
 #include "run_options.h"
 
 namespace orbcat {
@@ -21,6 +22,8 @@ struct RunProgress {
 };
 
 // What the run needs of whoever started it: the window and the command line each implement it.
+// The run reports what happens; what to do about the end of a run is the caller's, from the
+// RunResult.
 class RunFrontEnd {
  public:
   virtual ~RunFrontEnd() = default;
@@ -28,11 +31,7 @@ class RunFrontEnd {
   virtual void AppendStatusLine(const std::string& line) = 0;
   virtual void ReportProgress(const RunProgress& progress) = 0;
   virtual void SetBusyCursor(bool busy) = 0;
-  virtual void ShowMessage(const std::string& text) = 0;  // modal; the application title as caption
-  virtual void CloseMainWindow() = 0;                     // the window pauses a second first
-  virtual bool StopRequested() = 0;                       // the window was closed, Ctrl+C was pressed
-  // Technical detail behind a failed download ("HTTP 404", ...), for logs; not a status line.
-  virtual void ReportDiagnostic(const std::string& /*detail*/) {}
+  virtual bool StopRequested() = 0;  // the window was closed, Ctrl+C was pressed
 };
 
 struct RunPaths {
@@ -48,17 +47,33 @@ RunPaths PathsInFolder(const std::string& folder);
 using Downloader =
     std::function<DownloadResult(const std::string& url, const std::string& destination, RunFrontEnd& front_end)>;
 
+// How a run ended. Every expected failure ends here as a value; only a fault in the program
+// itself (out of memory, a broken invariant) leaves ExecuteRun as an exception.
 enum class RunOutcome {
-  kRangeRefused,    // end < start or start < 1: nothing happened at all
-  kFinished,        // the catalogue was written; the window has been asked to close
-  kDownloadFailed,  // the message was shown and the window asked to close; no file changed
+  kFinished,        // the catalogue was written
+  kDownloadFailed,  // the download failed: no file changed; the window shows `message` and closes
+  kFailed,          // a file error (or an invalid setting): `message` for the general error handler
+  kInterrupted,     // stopped on request: the old files are as they were
 };
 
-// Runs once. Expected failures (an invalid range text, a file error, an interruption) are thrown
-// as RunError after the run has closed its files, removed its temporary files and restored the
-// normal cursor; the old asteroid.cat and astorb.dat are then exactly as they were.
-RunOutcome ExecuteRun(const RunOptions& options, const RunPaths& paths, const SourceAddresses& sources,
-                      const Downloader& download, RunFrontEnd& front_end);
+struct RunResult {
+  RunOutcome outcome = RunOutcome::kFinished;
+  ErrorKind error_kind = ErrorKind::kFile;  // kFailed: what kind of failure
+  // kFailed: the error's text ("File not found"). kDownloadFailed: the message box text, the
+  // design's first line ("Error downloading file ASTORB.DAT " and the address) and the reason on
+  // a second line.
+  std::string message;
+  // Which file and why (kFailed), or the download's reason (kDownloadFailed), for the command
+  // line's standard error; may be empty.
+  std::string diagnostic;
+  DownloadFailure download_failure;  // kDownloadFailed: the typed cause
+};
+
+// Runs once, for a range that CheckRange accepted. On any failure the run has closed its files,
+// removed its temporary files and restored the normal cursor; the old asteroid.cat and
+// astorb.dat are then exactly as they were.
+RunResult ExecuteRun(const RunOptions& options, const LineRange& range, const RunPaths& paths,
+                     const SourceAddresses& sources, const Downloader& download, RunFrontEnd& front_end);
 
 namespace status_line {
 inline constexpr const char* kConnecting = "Connecting FTP site";

@@ -1,6 +1,7 @@
 #include "run_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace orbcat {
 
@@ -44,8 +45,10 @@ std::string IoErrorTextFromPlatform(int platform_error) {
   return IoErrorText(error_number);
 }
 
-RunError FileError(int platform_error) {
-  return RunError(ErrorKind::kFile, IoErrorTextFromPlatform(platform_error));
+RunError FileError(int platform_error, const std::string& path, const std::string& reason) {
+  std::string diagnostic;
+  if (!path.empty()) diagnostic = path + ": " + (reason.empty() ? std::strerror(platform_error) : reason);
+  return RunError(ErrorKind::kFile, IoErrorTextFromPlatform(platform_error), std::move(diagnostic));
 }
 
 RunError InvalidIntegerError(std::string_view text) {

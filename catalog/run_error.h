@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orbcat {
 
@@ -17,11 +18,16 @@ enum class ErrorKind {
 
 class RunError : public std::runtime_error {
  public:
-  RunError(ErrorKind kind, const std::string& text) : std::runtime_error(text), kind_(kind) {}
+  RunError(ErrorKind kind, const std::string& text, std::string diagnostic = {})
+      : std::runtime_error(text), kind_(kind), diagnostic_(std::move(diagnostic)) {}
   [[nodiscard]] ErrorKind kind() const noexcept { return kind_; }
+  // Which file and why, for a log or the command line's standard error ("/data/asteroid.cat:
+  // not a regular file"); the user's message box shows only what().
+  [[nodiscard]] const std::string& diagnostic() const noexcept { return diagnostic_; }
 
  private:
   ErrorKind kind_;
+  std::string diagnostic_;
 };
 
 // Error numbers of the input/output error table the user sees.
@@ -46,8 +52,9 @@ int IoErrorNumberFromPlatform(int platform_error) noexcept;
 // "I/O error N" with the platform's own number (EIO is "I/O error 5", not "File access denied").
 std::string IoErrorTextFromPlatform(int platform_error);
 
-// A RunError of kind kFile for a failed file operation with the given platform error code.
-RunError FileError(int platform_error);
+// A RunError of kind kFile for a failed file operation with the given platform error code. The
+// diagnostic names `path` and says why: `reason`, or the platform's words for the code.
+RunError FileError(int platform_error, const std::string& path = {}, const std::string& reason = {});
 
 // "'TEXT' is not a valid integer value"
 RunError InvalidIntegerError(std::string_view text);

@@ -26,23 +26,15 @@ std::int32_t ParseRangeInteger(std::string_view text) {
   return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::optional<LineRange> CheckRange(const RunOptions& options) {
-  if (options.mode != SelectionMode::kRange) return LineRange{};
+RangeCheck CheckRange(const RunOptions& options) {
+  if (options.mode != SelectionMode::kRange) return {LineRange{}, {}};
   const std::int32_t end = ParseRangeInteger(options.range_end_text);
   const std::int32_t start = ParseRangeInteger(options.range_start_text);
-  if (end < start || start < 1) return std::nullopt;
-  return LineRange{start, end};
-}
-
-std::string RangeRefusalReason(const RunOptions& options) {
-  if (options.mode != SelectionMode::kRange) return {};
-  const std::int32_t end = ParseRangeInteger(options.range_end_text);
-  const std::int32_t start = ParseRangeInteger(options.range_start_text);
-  if (start < 1) return "the first line of the range must be 1 or more, not " + std::to_string(start);
+  if (start < 1) return {std::nullopt, "the first line of the range must be 1 or more, not " + std::to_string(start)};
   if (end < start) {
-    return "the range ends (" + std::to_string(end) + ") before it starts (" + std::to_string(start) + ")";
+    return {std::nullopt, "the range ends (" + std::to_string(end) + ") before it starts (" + std::to_string(start) + ")"};
   }
-  return {};
+  return {LineRange{start, end}, {}};
 }
 
 std::string ChooseSourceUrl(const RunOptions& options, const LineRange& range, const SourceAddresses& sources) {

@@ -45,13 +45,20 @@ struct SourceAddresses {
 // Throws RunError "'TEXT' is not a valid integer value".
 std::int32_t ParseRangeInteger(std::string_view text);
 
-// The range check done before anything else. In Range mode the end text is converted first,
-// then the start text (so an invalid end is the one named); nullopt when end < start or
-// start < 1, in which case the run does nothing at all. In the other modes no text is read.
-std::optional<LineRange> CheckRange(const RunOptions& options);
+// The outcome of the range check: the lines to convert, or why the range was refused.
+struct RangeCheck {
+  std::optional<LineRange> range;  // nullopt when refused
+  std::string refusal;             // why, in words for the command line; empty when accepted
 
-// Why CheckRange refused a range, in words for the command line; empty if it was accepted.
-std::string RangeRefusalReason(const RunOptions& options);
+  explicit operator bool() const noexcept { return range.has_value(); }
+  const LineRange& operator*() const { return *range; }
+};
+
+// The range check done before anything else, the one place the range texts are converted. In
+// Range mode the end text is converted first, then the start text (so an invalid end is the one
+// named); refused when end < start or start < 1, in which case the run does nothing at all. In
+// the other modes no text is read.
+RangeCheck CheckRange(const RunOptions& options);
 
 // Source 0: the publisher. Source 1: the mirror's first-9999 file in First 9999 mode and for a
 // range ending at 9999 or below, its full file otherwise. Any other source: no address.

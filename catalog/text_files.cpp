@@ -1,7 +1,12 @@
 #include "text_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -13,6 +18,10 @@
 namespace orbcat {
 namespace {
 
+constexpr const char* kNotRegularReason = "not a regular file";
+constexpr const char* kTemporarySuffix = ".part";
+constexpr int kNameAttempts = 16;
+
 void CloseQuietly(int& fd) noexcept {
   if (fd >= 0) Os().close(fd);
   fd = -1;
@@ -21,7 +30,10 @@ void CloseQuietly(int& fd) noexcept {
 }  // namespace
 
 InputFile::InputFile(const std::string& path) : fd_(Os().open_read(path.c_str())) {
-  if (fd_ < 0) throw FileError(errno);
+  if (fd_ >= 0) return;
+  const int error = errno;
+  const PathFacts facts = StatPath(path);
+  throw FileError(error, path, facts.exists && !facts.regular ? kNotRegularReason : "");
 }
 
 InputFile::~InputFile() { CloseQuietly(fd_); }
@@ -40,19 +52,59 @@ void InputFile::Close() {
   if (fd >= 0 && Os().close(fd) != 0) throw FileError(errno);
 }
 
-std::string ReplacementFile::TemporaryPathFor(const std::string& final_path) { return final_path + ".part"; }
+void RequireRegularFileOrNothing(const std::string& path) {
+  const PathFacts facts = StatPath(path);
+  if (facts.exists && !facts.regular) throw FileError(EACCES, path, kNotRegularReason);
+}
 
-ReplacementFile::ReplacementFile(std::string final_path)
-    : final_path_(std::move(final_path)), temporary_path_(TemporaryPathFor(final_path_)) {
-  if (StatPath(final_path_).read_only) throw FileError(EACCES);
-  fd_ = Os().create_write(temporary_path_.c_str());
-  if (fd_ < 0) throw FileError(errno);
+ReplacementFile::ReplacementFile(std::string final_path) : final_path_(std::move(final_path)) {
+  const PathFacts replaced = StatPath(final_path_);
+  if (replaced.exists && !replaced.regular) throw FileError(EACCES, final_path_, kNotRegularReason);
+  if (replaced.read_only) throw FileError(EACCES, final_path_, "read-only");
+  CreateTemporaryFile(replaced.exists ? (replaced.mode & 0777U) : 0666U);
+  if (replaced.exists) MatchOwnerAndMode(fd_, replaced);
+}
+
+// A name that cannot already exist is tried a few times: a clash means another file of that
+// name is there, which is never opened, followed or removed.
+void ReplacementFile::CreateTemporaryFile(unsigned mode) {
+  thread_local std::mt19937_64 random(std::random_device{}() ^
+                                      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random() & 0xffffffffU));
+    temporary_path_ = final_path_ + suffix + kTemporarySuffix;
+    fd_ = Os().create_new(temporary_path_.c_str(), mode);
+    if (fd_ >= 0) return;
+    if (errno != EEXIST) break;
+  }
+  const int error = errno;
+  std::string tried = std::move(temporary_path_);
+  temporary_path_.clear();  // nothing of ours to remove
+  throw FileError(error, tried);
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (committed_) return;
+  if (committed_ || temporary_path_.empty()) return;
   CloseQuietly(fd_);
   Os().remove(temporary_path_.c_str());
+}
+
+bool ReplacementFile::IsTemporaryNameFor(std::string_view entry, std::string_view final_name) {
+  if (!entry.starts_with(final_name) || !entry.ends_with(kTemporarySuffix)) return false;
+  entry.remove_prefix(final_name.size());
+  entry.remove_suffix(std::string_view(kTemporarySuffix).size());
+  if (entry.empty()) return true;  // "asteroid.cat.part", as earlier versions named it
+  return entry.size() == 9 && entry[0] == '.' &&
+         std::all_of(entry.begin() + 1, entry.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+void ReplacementFile::RemoveLeftovers(const std::string& final_path) {
+  const std::string folder = FolderOf(final_path);
+  const std::string final_name = FileNameOf(final_path);
+  for (const std::string& entry : FolderEntries(folder)) {
+    if (IsTemporaryNameFor(entry, final_name)) Os().remove((folder + kPathSeparator + entry).c_str());
+  }
 }
 
 void ReplacementFile::Write(const char* data, std::size_t size) {
@@ -81,6 +133,11 @@ void ReplacementFile::StartWriteback() noexcept {
 
 void ReplacementFile::Commit() {
   if (Os().sync(fd_) != 0) throw FileError(errno);
+  // Someone with write access to the folder may have put something else under the temporary
+  // name meanwhile; it must not become the catalogue.
+  if (Os().still_names(fd_, temporary_path_.c_str()) != 0) {
+    throw FileError(errno, temporary_path_, "was replaced while it was being written");
+  }
   const int fd = fd_;
   fd_ = -1;
   if (Os().close(fd) != 0) throw FileError(errno);

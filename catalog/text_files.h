@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace orbcat {
 
@@ -32,9 +33,13 @@ class InputFile final : public ByteSource {
 
 // The output file written under a temporary name next to its final name and moved over it only
 // once it is complete and on disk, so that a failure at any point leaves the old file as it was.
+// The temporary file is created new under a name of its own ("asteroid.cat.1f3a9c07.part"), so
+// that nothing planted under that name (a link to another file) is ever written through, and it
+// takes the permission bits (and, where allowed, the owner) of the file it replaces.
 class ReplacementFile {
  public:
-  // Refuses (as "File access denied") to replace an existing file that is marked read-only.
+  // Refuses (as "File access denied") to replace anything but a regular file, and an existing
+  // file that is marked read-only.
   explicit ReplacementFile(std::string final_path);
   ~ReplacementFile();  // removes the temporary file unless Commit succeeded
   ReplacementFile(const ReplacementFile&) = delete;
@@ -43,10 +48,18 @@ class ReplacementFile {
   void Write(const char* data, std::size_t size);
   void Commit();  // flush to disk, close, rename over the final name
 
-  static std::string TemporaryPathFor(const std::string& final_path);
+  [[nodiscard]] const std::string& temporary_path() const noexcept { return temporary_path_; }
+
+  // Whether a folder entry is a temporary file for `final_name` ("asteroid.cat"), as this class
+  // or an older version of it names them.
+  static bool IsTemporaryNameFor(std::string_view entry, std::string_view final_name);
+  // Removes what killed runs left behind for `final_path`. Links are removed, never followed.
+  // Only safe while no other run works in the folder (the folder lock).
+  static void RemoveLeftovers(const std::string& final_path);
 
  private:
   static constexpr std::size_t kWritebackChunk = std::size_t{8} << 20;
+  void CreateTemporaryFile(unsigned mode);
   void StartWriteback() noexcept;
 
   std::string final_path_;
@@ -55,6 +68,9 @@ class ReplacementFile {
   bool committed_ = false;
   std::size_t unsynced_bytes_ = 0;
 };
+
+// Throws the error a file that is not a regular one gives ("File access denied"), naming it.
+void RequireRegularFileOrNothing(const std::string& path);
 
 // Buffers records so that the file sees few large writes.
 class BufferedWriter {

@@ -23,33 +23,17 @@ class ConsoleFrontEnd final : public RunFrontEnd {
   }
   void ReportProgress(const RunProgress& progress) override;
   void SetBusyCursor(bool) override {}
-  void ShowMessage(const std::string& text) override {
-    EndProgressLine();
-    console_.err << text << std::endl;
-    PrintDiagnostic();
-  }
-  void CloseMainWindow() override {
-    EndProgressLine();
-    PrintDiagnostic();
-  }
   bool StopRequested() override { return console_.stop != nullptr && console_.stop->load(); }
-  // Held back so that the message users and scripts look for stays the first line on stderr.
-  void ReportDiagnostic(const std::string& detail) override { diagnostic_ = detail; }
 
- private:
   void EndProgressLine() {
     if (progress_shown_) console_.err << '\n';
     progress_shown_ = false;
   }
-  void PrintDiagnostic() {
-    if (!diagnostic_.empty()) console_.err << "orbcat-cli: " << diagnostic_ << std::endl;
-    diagnostic_.clear();
-  }
 
+ private:
   Console& console_;
   bool quiet_;
   bool progress_shown_ = false;
-  std::string diagnostic_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
@@ -101,20 +85,37 @@ Settings EffectiveSettings(const CliOptions& options, const Console& console) {
   return settings;
 }
 
+// The message users and scripts look for comes first on stderr, the diagnostic (which file,
+// what the server said) after it.
+int ReportResult(const RunResult& result, Console& console) {
+  if (result.outcome == RunOutcome::kFinished) return exit_code::kDone;
+  if (result.outcome == RunOutcome::kDownloadFailed) {
+    console.err << result.message.substr(0, result.message.find('\n')) << std::endl;
+  } else {
+    console.err << WithFullStop(result.message) << std::endl;
+  }
+  if (!result.diagnostic.empty()) console.err << "orbcat-cli: " << result.diagnostic << std::endl;
+  switch (result.outcome) {
+    case RunOutcome::kDownloadFailed: return exit_code::kDownloadFailed;
+    case RunOutcome::kInterrupted: return exit_code::kInterrupted;
+    default: return ExitCodeFor(result.error_kind);
+  }
+}
+
 int Run(const CliOptions& options, Console& console, const DownloaderFactory& make_downloader) {
   const Settings settings = EffectiveSettings(options, console);
   const RunPaths paths = PathsInFolder(WorkingFolder(options.folder));
+  const RangeCheck range = CheckRange(options.run);
+  if (!range) {
+    console.err << "orbcat-cli: range refused: " << range.refusal << std::endl;
+    return exit_code::kBadArguments;
+  }
   Downloader download = make_downloader ? make_downloader(settings.Download()) : Downloader{};
   if (!download) download = MakeCurlDownloader(settings.Download());
   ConsoleFrontEnd front_end(console, options.quiet);
-  switch (ExecuteRun(options.run, paths, settings.Sources(), download, front_end)) {
-    case RunOutcome::kRangeRefused:
-      console.err << "orbcat-cli: range refused: " << RangeRefusalReason(options.run) << std::endl;
-      return exit_code::kBadArguments;
-    case RunOutcome::kDownloadFailed: return exit_code::kDownloadFailed;
-    case RunOutcome::kFinished: return exit_code::kDone;
-  }
-  return exit_code::kDone;
+  const RunResult result = ExecuteRun(options.run, *range, paths, settings.Sources(), download, front_end);
+  front_end.EndProgressLine();
+  return ReportResult(result, console);
 }
 
 }  // namespace
@@ -140,9 +141,16 @@ int RunCommandLine(const std::vector<std::string>& arguments, Console& console,
   }
   try {
     return Run(parsed.options, console, make_downloader);
-  } catch (const RunError& error) {
+  } catch (const RunError& error) {  // settings, the folder or the range texts, before the run
     console.err << WithFullStop(error.what()) << std::endl;
+    if (!error.diagnostic().empty()) console.err << "orbcat-cli: " << error.diagnostic() << std::endl;
     return ExitCodeFor(error.kind());
+  } catch (const std::exception& error) {  // a fault of the program: said, never a crash
+    console.err << "orbcat-cli: unexpected error: " << error.what() << std::endl;
+    return exit_code::kFileError;
+  } catch (...) {
+    console.err << "orbcat-cli: unexpected error" << std::endl;
+    return exit_code::kFileError;
   }
 }
 

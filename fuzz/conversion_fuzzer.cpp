@@ -87,7 +87,7 @@ orbcat::OsCalls MemoryOs() {
     g_files.read_position = 0;
     return kInputFd;
   };
-  calls.create_write = [](const char*) {
+  calls.create_new = [](const char*, unsigned) {
     g_files.created = true;
     g_files.written.clear();
     return kOutputFd;
@@ -104,6 +104,7 @@ orbcat::OsCalls MemoryOs() {
     return static_cast<std::ptrdiff_t>(count);
   };
   calls.sync = [](int) { return 0; };
+  calls.still_names = [](int, const char*) { return 0; };
   calls.close = [](int) { return 0; };
   calls.rename = [](const char*, const char*) {
     g_files.renamed = true;
@@ -119,8 +120,6 @@ class StatusLog final : public RunFrontEnd {
   void AppendStatusLine(const std::string& line) override { lines.push_back(line); }
   void ReportProgress(const orbcat::RunProgress&) override {}
   void SetBusyCursor(bool) override {}
-  void ShowMessage(const std::string&) override { FUZZ_CHECK(!"no message expected"); }
-  void CloseMainWindow() override {}
   bool StopRequested() override { return false; }
   std::vector<std::string> lines;
 };
@@ -160,13 +159,16 @@ class ByteString final : public orbcat::ByteSource {
   std::size_t chunk_;
 };
 
-void CheckReaderWithTinyBuffer(std::string_view text, std::size_t chunk, const std::vector<std::string>& expected) {
+// With `keep`, a line longer than the buffer comes back as its first `keep` characters.
+void CheckReaderWithTinyBuffer(std::string_view text, std::size_t chunk, const std::vector<std::string>& expected,
+                               std::size_t keep = orbcat::AstorbReader::kKeepWholeLines) {
   ByteString source(text, chunk);
-  orbcat::AstorbReader reader(source, 16);
+  orbcat::AstorbReader reader(source, 16, keep);
   std::size_t index = 0;
   std::string_view line;
   while (reader.Next(line)) {
-    FUZZ_CHECK(index < expected.size() && line == expected[index]);
+    FUZZ_CHECK(index < expected.size());
+    FUZZ_CHECK(line == expected[index] || (line.size() == keep && expected[index].starts_with(line)));
     ++index;
   }
   FUZZ_CHECK(index == expected.size());
@@ -223,6 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> lines = ReferenceLines(astorb);
   CheckReaderWithTinyBuffer(astorb, chunk, lines);
+  CheckReaderWithTinyBuffer(astorb, chunk, lines, 20);
 
   g_files = MemoryFiles{astorb, 0, chunk, {}, false, false};
   const orbcat::OsCalls memory_os = MemoryOs();
@@ -233,12 +236,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.range_end_text = std::to_string(end);
   options.conversion_only = true;
   StatusLog log;
-  const orbcat::RunOutcome outcome = orbcat::ExecuteRun(options, orbcat::PathsInFolder(g_lock_folder.folder()), {}, {}, log);
-
+  const orbcat::RangeCheck range = orbcat::CheckRange(options);
   const bool refused = mode == orbcat::SelectionMode::kRange && (end < start || start < 1);
-  FUZZ_CHECK((outcome == orbcat::RunOutcome::kRangeRefused) == refused);
-  FUZZ_CHECK(g_files.created == !refused && g_files.renamed == !refused);
+  FUZZ_CHECK(range.range.has_value() == !refused);
   if (refused) return 0;
+  const orbcat::RunResult result =
+      orbcat::ExecuteRun(options, *range, orbcat::PathsInFolder(g_lock_folder.folder()), {}, {}, log);
+  FUZZ_CHECK(result.outcome == orbcat::RunOutcome::kFinished);
+  FUZZ_CHECK(g_files.created && g_files.renamed);
   FUZZ_CHECK((log.lines == std::vector<std::string>{"Converting astorb.dat", "astorb.dat converted", "Finished"}));
   CheckCatalog(lines, mode, start, end);
   return 0;

@@ -83,16 +83,16 @@ void CheckRange(std::string_view start_text, std::string_view end_text) {
   options.range_end_text = std::string(end_text);
   for (const auto mode : {orbcat::SelectionMode::kAll, orbcat::SelectionMode::kFirst9999}) {
     options.mode = mode;
-    const std::optional<orbcat::LineRange> range = orbcat::CheckRange(options);
-    FUZZ_CHECK(range && range->from == 99999999 && range->to == 1);
+    const orbcat::RangeCheck check = orbcat::CheckRange(options);
+    FUZZ_CHECK(check && (*check).from == 99999999 && (*check).to == 1);
   }
   options.mode = orbcat::SelectionMode::kRange;
   const std::optional<std::int64_t> end = ReferenceValue(end_text);
   const std::optional<std::int64_t> start = ReferenceValue(start_text);
   std::string error_text;
-  std::optional<orbcat::LineRange> range;
+  orbcat::RangeCheck check;
   try {
-    range = orbcat::CheckRange(options);
+    check = orbcat::CheckRange(options);
   } catch (const orbcat::RunError& error) {
     error_text = error.what();
   }
@@ -102,9 +102,9 @@ void CheckRange(std::string_view start_text, std::string_view end_text) {
   }
   FUZZ_CHECK(error_text.empty());
   const bool refused = *end < *start || *start < 1;
-  FUZZ_CHECK(range.has_value() == !refused);
-  FUZZ_CHECK(orbcat::RangeRefusalReason(options).empty() == !refused);
-  if (range) FUZZ_CHECK(range->from == *start && range->to == *end);
+  FUZZ_CHECK(check.range.has_value() == !refused);
+  FUZZ_CHECK(check.refusal.empty() == !refused);
+  if (check) FUZZ_CHECK((*check).from == *start && (*check).to == *end);
 }
 
 }  // namespace

@@ -78,14 +78,19 @@ class ChildProcess {
 
   // Waits until the file at `path` holds at least `bytes` bytes while the child still runs.
   // False when the child ended first (or the guard ran out): the moment to act was missed.
-  bool WaitForFileToReach(const std::string& path, std::uint64_t bytes) {
+  // Waits until the run's temporary file for `final_name` in `folder` holds `bytes`; returns its
+  // path, or empty when the program ended first or it took too long.
+  std::string WaitForTemporaryFile(const std::string& folder, const std::string& final_name, std::uint64_t bytes) {
     const auto give_up = std::chrono::steady_clock::now() + kGiveUpAfter;
     while (Running() && std::chrono::steady_clock::now() < give_up) {
+      const std::string path = TemporaryFileIn(folder, final_name);
       struct stat info {};
-      if (::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= bytes) return true;
+      if (!path.empty() && ::stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) >= bytes) {
+        return path;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return false;
+    return {};
   }
 
  private:

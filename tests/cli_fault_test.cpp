@@ -16,6 +16,7 @@
 #include "download_test_support.h"
 #include "record_format.h"
 #include "scratch_mounts.h"
+#include "os_calls.h"
 #include "test_support.h"
 
 namespace orbcat::testing {
@@ -117,8 +118,8 @@ class InterruptedConversionTest : public FullFileTest, public ::testing::WithPar
 TEST_P(InterruptedConversionTest, LeavesTheOldFilesAsTheyWere) {
   const SignalCase& test_case = GetParam();
   ChildProcess run(kCli, convert_all);
-  ASSERT_TRUE(run.WaitForFileToReach(folder.file("asteroid.cat.part"), kGrownEnough))
-      << "the conversion ended before the new catalogue grew";
+  const std::string temporary = run.WaitForTemporaryFile(folder.folder(), "asteroid.cat", kGrownEnough);
+  ASSERT_FALSE(temporary.empty()) << "the conversion ended before the new catalogue grew";
   run.Signal(test_case.signal_number);
   const ChildResult result = run.Wait();
   EXPECT_EQ(result.exited, test_case.exits);
@@ -127,7 +128,7 @@ TEST_P(InterruptedConversionTest, LeavesTheOldFilesAsTheyWere) {
   EXPECT_EQ(result.err, test_case.err);
   EXPECT_EQ(ReadFile(folder.file("asteroid.cat")), kOldCatalog);
   ExpectAstorbUntouched();
-  EXPECT_EQ(folder.Names(), TheTwoFilesAnd(test_case.leaves_temporary_file ? "asteroid.cat.part" : ""));
+  EXPECT_EQ(folder.Names(), TheTwoFilesAnd(test_case.leaves_temporary_file ? FileNameOf(temporary) : ""));
   ExpectFollowingRunLeavesOnlyTheTwoFiles(folder);
 }
 
@@ -157,8 +158,8 @@ TEST_P(InterruptedDownloadTest, LeavesTheOldFilesAsTheyWere) {
   WriteFile(folder.file("asteroid.cat"), kOldCatalog);
   const std::string url = download_testing::HttpTestServer::Get().Url("/throttled");
   ChildProcess run(kCli, In(folder.folder(), {"--all", "--source", "publisher", "--publisher-url", url}));
-  ASSERT_TRUE(run.WaitForFileToReach(folder.file("astorb.dat.part"), kDownloadGrownEnough))
-      << "the download ended before its temporary file grew: " << run.Wait().err;
+  const std::string temporary = run.WaitForTemporaryFile(folder.folder(), "astorb.dat", kDownloadGrownEnough);
+  ASSERT_FALSE(temporary.empty()) << "the download ended before its temporary file grew: " << run.Wait().err;
   run.Signal(test_case.signal_number);
   const ChildResult result = run.Wait();
   EXPECT_EQ(result.exited, test_case.exits);
@@ -167,7 +168,7 @@ TEST_P(InterruptedDownloadTest, LeavesTheOldFilesAsTheyWere) {
   EXPECT_EQ(result.err, test_case.err);
   EXPECT_EQ(ReadFile(folder.file("asteroid.cat")), kOldCatalog);
   EXPECT_TRUE(HoldsGenerated(folder.file("astorb.dat"), kOldAstorbRecords, AstorbPiece));
-  EXPECT_EQ(folder.Names(), TheTwoFilesAnd(test_case.leaves_temporary_file ? "astorb.dat.part" : ""));
+  EXPECT_EQ(folder.Names(), TheTwoFilesAnd(test_case.leaves_temporary_file ? FileNameOf(temporary) : ""));
   ExpectFollowingRunLeavesOnlyTheTwoFiles(folder);  // a conversion only: it does not download
   EXPECT_TRUE(HoldsGenerated(folder.file("astorb.dat"), kOldAstorbRecords, AstorbPiece));
 }
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedDownloadTest, kSignalCases,
 
 TEST_F(FullFileTest, SecondRunInTheSameFolderIsRefusedAndTheFirstCompletes) {
   ChildProcess first(kCli, convert_all);
-  ASSERT_TRUE(first.WaitForFileToReach(folder.file("asteroid.cat.part"), kGrownEnough))
+  ASSERT_FALSE(first.WaitForTemporaryFile(folder.folder(), "asteroid.cat", kGrownEnough).empty())
       << "the first run ended before the second could start";
   const ChildResult second = RunProgram(kCli, convert_all);
   EXPECT_EQ(second.code, 3);
@@ -211,6 +212,12 @@ void PrintTo(const FolderFaultCase& test_case, std::ostream* out) { *out << test
 
 class FolderFaultTest : public ::testing::TestWithParam<FolderFaultCase> {};
 
+// The expected text with "{folder}" replaced by the folder the case ran in.
+std::string WithFolder(std::string text, const std::string& folder) {
+  if (const std::size_t at = text.find("{folder}"); at != std::string::npos) text.replace(at, 8, folder);
+  return text;
+}
+
 constexpr int kSmallFileRecords = 1000;  // about 268 kB in, 138 kB out
 
 TEST_P(FolderFaultTest, FailsWithItsTextOrFinishes) {
@@ -233,7 +240,7 @@ TEST_P(FolderFaultTest, FailsWithItsTextOrFinishes) {
   EXPECT_TRUE(result.exited);
   EXPECT_EQ(result.code, test_case.code);
   EXPECT_EQ(result.out, test_case.out);
-  EXPECT_EQ(result.err, test_case.err);
+  EXPECT_EQ(result.err, WithFolder(test_case.err, folder.file("")));
   if (test_case.catalog_replaced) {
     EXPECT_TRUE(HoldsGenerated(folder.file("asteroid.cat"), kSmallFileRecords, CatalogPiece));
   } else {
@@ -252,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FolderFaultCase{"DiskFull", "350k", Condition::kAsMounted, {"--convert-only", "--all"}, 3,
                                       kConvertingLine, "Disk full.\n", false},
                       FolderFaultCase{"ReadOnlyFolder", "2m", Condition::kReadOnly, {"--convert-only", "--all"}, 3,
-                                      kConvertingLine, "File access denied.\n", false},
+                                      kConvertingLine, "File access denied.\norbcat-cli: {folder}asteroid.cat: read-only\n", false},
                       // A failed deletion afterwards is not reported: the run finishes as usual.
                       FolderFaultCase{"AstorbCannotBeDeleted", "2m", Condition::kAstorbCannotBeRemoved,
                                       {"--convert-only", "--all", "--delete-after"}, 0, kCompleteRunLines, "", true}),

@@ -72,10 +72,11 @@ TEST(CliProgram, ReadsOrbcatIniFromItsOwnFolder) {
 }
 
 // Waits (at most 10 s) until the download has written into its temporary file.
-bool WaitForDownloadToStart(const std::string& temporary_file) {
+bool WaitForDownloadToStart(const std::string& folder) {
   for (int tries = 0; tries < 1000; ++tries) {
     std::error_code error;
-    if (std::filesystem::file_size(temporary_file, error) > 0 && !error) return true;
+    const std::string temporary_file = testing::TemporaryFileIn(folder, "astorb.dat");
+    if (!temporary_file.empty() && std::filesystem::file_size(temporary_file, error) > 0 && !error) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -85,7 +86,7 @@ TEST(CliProgram, CtrlCDuringDownloadExits130AndKeepsTheOldFiles) {
   const Installation installation;
   const pid_t pid = installation.Start({"--source", "publisher", "--publisher-url", HttpTestServer::Get().Url("/slow")});
   ASSERT_GT(pid, 0);
-  const bool started = WaitForDownloadToStart(installation.work.file("astorb.dat.part"));
+  const bool started = WaitForDownloadToStart(installation.work.folder());
   ::kill(pid, SIGINT);
   ASSERT_EQ(Installation::Wait(pid), 130);
   ASSERT_TRUE(started);

@@ -185,7 +185,7 @@ TEST(DownloadDestination, FullDiskIsAFailedDownloadAndLeavesNoTemporaryFile) {
   const DownloadResult result =
       DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
   EXPECT_EQ(result.status, Status::kFailed);
-  EXPECT_EQ(result.failure.reason, "cannot write " + folder.astorb_dat() + ".part: Disk full");
+  EXPECT_EQ(result.failure.reason, "cannot write " + folder.astorb_dat() + ": Disk full");
   folder.ExpectUntouched();
 }
 

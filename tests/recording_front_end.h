@@ -24,8 +24,6 @@ class RecordingFrontEnd : public RunFrontEnd {
     events.push_back(busy ? "busy" : "normal");
     busy_cursor = busy;
   }
-  void ShowMessage(const std::string& text) override { events.push_back("message:" + text); }
-  void CloseMainWindow() override { events.push_back("close"); }
   bool StopRequested() override { return stop_when && stop_when(*this); }
 
   std::vector<std::string> events;

@@ -49,10 +49,11 @@ TEST(CheckRangeTest, RefusesEndBeforeStartAndStartBelowOne) {
   EXPECT_FALSE(CheckRange(RangeOptions("-3", "5")));
   const auto accepted = CheckRange(RangeOptions("7", "7"));
   ASSERT_TRUE(accepted);
-  EXPECT_EQ(accepted->from, 7);
-  EXPECT_EQ(accepted->to, 7);
-  EXPECT_EQ(RangeRefusalReason(RangeOptions("10", "5")), "the range ends (5) before it starts (10)");
-  EXPECT_EQ(RangeRefusalReason(RangeOptions("0", "5")), "the first line of the range must be 1 or more, not 0");
+  EXPECT_EQ((*accepted).from, 7);
+  EXPECT_EQ((*accepted).to, 7);
+  EXPECT_EQ(accepted.refusal, "");
+  EXPECT_EQ(CheckRange(RangeOptions("10", "5")).refusal, "the range ends (5) before it starts (10)");
+  EXPECT_EQ(CheckRange(RangeOptions("0", "5")).refusal, "the first line of the range must be 1 or more, not 0");
 }
 
 TEST(CheckRangeTest, OtherModesReadNoTextAndSelectNothingByRange) {
@@ -61,8 +62,8 @@ TEST(CheckRangeTest, OtherModesReadNoTextAndSelectNothingByRange) {
     options.mode = mode;
     const auto range = CheckRange(options);
     ASSERT_TRUE(range);
-    EXPECT_EQ(range->from, 99999999);
-    EXPECT_EQ(range->to, 1);
+    EXPECT_EQ((*range).from, 99999999);
+    EXPECT_EQ((*range).to, 1);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/mount.h>
 
@@ -33,14 +34,27 @@ DownloadResult NoDownloadExpected(const std::string&, const std::string&, RunFro
 
 class RunTest : public ::testing::Test {
  protected:
-  RunOutcome Run(const RunOptions& options, const Downloader& download = NoDownloadExpected) {
-    return ExecuteRun(options, PathsInFolder(folder.folder()), SourceAddresses{"https://pub.example/a.gz", "mirror"},
-                      download, front_end);
+  // Checks the range as the window and the command line do, then runs; a refused range runs
+  // nothing and gives nullopt.
+  std::optional<RunResult> RunIfAccepted(const RunOptions& options, const Downloader& download = NoDownloadExpected) {
+    const RangeCheck range = CheckRange(options);
+    if (!range) return std::nullopt;
+    return ExecuteRun(options, *range, PathsInFolder(folder.folder()),
+                      SourceAddresses{"https://pub.example/a.gz", "mirror"}, download, front_end);
+  }
+  RunResult Run(const RunOptions& options, const Downloader& download = NoDownloadExpected) {
+    std::optional<RunResult> result = RunIfAccepted(options, download);
+    EXPECT_TRUE(result) << "range refused";
+    return result.value_or(RunResult{});
+  }
+  RunOutcome OutcomeOf(const RunOptions& options, const Downloader& download = NoDownloadExpected) {
+    return Run(options, download).outcome;
   }
   // Runs and returns the error text, or "(no error)".
-  std::string RunFailing(const RunOptions& options) {
+  std::string RunFailing(const RunOptions& options, const Downloader& download = NoDownloadExpected) {
     try {
-      Run(options);
+      const RunResult result = Run(options, download);
+      if (result.outcome != RunOutcome::kFinished) return result.message;
     } catch (const RunError& error) {
       return error.what();
     }
@@ -67,9 +81,9 @@ class RunTest : public ::testing::Test {
 
 TEST_F(RunTest, ConversionOnlyWritesTheStatusLogAndTheCatalogue) {
   WriteFile(folder.file("astorb.dat"), testing::kCeresRecord + "\r\n" + testing::kHertzsprungRecord + "\r\n");
-  EXPECT_EQ(Run(ConvertOnly(SelectionMode::kAll)), RunOutcome::kFinished);
+  EXPECT_EQ(OutcomeOf(ConvertOnly(SelectionMode::kAll)), RunOutcome::kFinished);
   EXPECT_EQ(front_end.events, (std::vector<std::string>{"busy", "clear", "line:Converting astorb.dat",
-                                                        "line:astorb.dat converted", "line:Finished", "close"}));
+                                                        "line:astorb.dat converted", "line:Finished"}));
   EXPECT_TRUE(front_end.busy_cursor);  // stays busy until the window closes
   EXPECT_EQ(Catalog(), testing::kCeresCatalogLine + "\r\n" + ConvertAstorbLine(testing::kHertzsprungRecord) + "\r\n");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
@@ -92,7 +106,7 @@ class SelectionTest : public RunTest, public ::testing::WithParamInterface<Selec
 TEST_P(SelectionTest, WritesTheSelectedLines) {
   const SelectionCase& test_case = GetParam();
   WriteFile(folder.file("astorb.dat"), NumberedRecords(test_case.lines_in_file));
-  EXPECT_EQ(Run(ConvertOnly(test_case.mode, test_case.start, test_case.end)), RunOutcome::kFinished);
+  EXPECT_EQ(OutcomeOf(ConvertOnly(test_case.mode, test_case.start, test_case.end)), RunOutcome::kFinished);
   const std::string catalog = Catalog();
   ASSERT_EQ(catalog.size(), static_cast<std::size_t>(test_case.records) * kCatalogRecordLength);
   if (test_case.records > 0) {
@@ -145,7 +159,7 @@ TEST_F(RunTest, ReadingStopsAfterTheLastSelectedLine) {
 TEST_F(RunTest, RefusedRangeDoesNothingAtAll) {
   WriteFile(folder.file("asteroid.cat"), kOldCatalog);
   for (const auto& options : {ConvertOnly(SelectionMode::kRange, "10", "5"), ConvertOnly(SelectionMode::kRange, "0", "5")}) {
-    EXPECT_EQ(Run(options), RunOutcome::kRangeRefused);
+    EXPECT_FALSE(RunIfAccepted(options));
   }
   EXPECT_TRUE(front_end.events.empty());
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"asteroid.cat"});
@@ -192,7 +206,7 @@ bool Failing(Fault::Call call) {
 }
 OsCalls FaultyOs() {
   OsCalls calls = RealOsCalls();
-  calls.create_write = [](const char* path) { return Failing(Fault::kCreate) ? -1 : RealOsCalls().create_write(path); };
+  calls.create_new = [](const char* path, unsigned mode) { return Failing(Fault::kCreate) ? -1 : RealOsCalls().create_new(path, mode); };
   calls.read = [](int fd, void* b, std::size_t n) -> std::ptrdiff_t { return Failing(Fault::kRead) ? -1 : RealOsCalls().read(fd, b, n); };
   calls.write = [](int fd, const void* b, std::size_t n) -> std::ptrdiff_t { return Failing(Fault::kWrite) ? -1 : RealOsCalls().write(fd, b, n); };
   calls.sync = [](int fd) { return Failing(Fault::kSync) ? -1 : RealOsCalls().sync(fd); };
@@ -264,7 +278,7 @@ TEST_F(RunTest, DeleteAfterwardsRemovesAstorbEvenWithConversionOnly) {
   WriteFile(folder.file("astorb.dat"), NumberedRecords(3));
   RunOptions options = ConvertOnly(SelectionMode::kAll);
   options.delete_afterwards = true;
-  EXPECT_EQ(Run(options), RunOutcome::kFinished);
+  EXPECT_EQ(OutcomeOf(options), RunOutcome::kFinished);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"asteroid.cat"});
 }
 
@@ -275,7 +289,7 @@ TEST_F(RunTest, FailedDeletionIsNotReported) {
   const ScopedOsCalls use(calls);
   RunOptions options = ConvertOnly(SelectionMode::kAll);
   options.delete_afterwards = true;
-  EXPECT_EQ(Run(options), RunOutcome::kFinished);
+  EXPECT_EQ(OutcomeOf(options), RunOutcome::kFinished);
   EXPECT_EQ(front_end.status_log.back(), "Finished");
 }
 
@@ -288,7 +302,7 @@ TEST_F(RunTest, DownloadThenConvert) {
     WriteFile(destination, NumberedRecords(4));
     return DownloadResult::Done();
   };
-  EXPECT_EQ(Run(options, download), RunOutcome::kFinished);
+  EXPECT_EQ(OutcomeOf(options, download), RunOutcome::kFinished);
   EXPECT_EQ(fetched_url, "http://mirror/public/astorb_9999.txt");
   EXPECT_EQ(front_end.status_log, (std::vector<std::string>{"Connecting FTP site", "Downloading astorb.dat",
                                                              "Downloading completed", "Converting astorb.dat",
@@ -304,11 +318,14 @@ TEST_F(RunTest, FailedDownloadShowsTheMessageClosesAndConvertsNothing) {
   const auto download = [](const std::string&, const std::string&, RunFrontEnd&) {
     return DownloadResult::Failed(DownloadCause::kHttpStatus, "HTTP 404");
   };
-  EXPECT_EQ(Run(options, download), RunOutcome::kDownloadFailed);
-  EXPECT_EQ(front_end.events,
-            (std::vector<std::string>{"busy", "clear", "line:Connecting FTP site", "line:Downloading astorb.dat", "normal",
-                                      "message:Error downloading file ASTORB.DAT http://mirror/public/astorb.txt",
-                                      "close"}));
+  const RunResult result = Run(options, download);
+  EXPECT_EQ(result.outcome, RunOutcome::kDownloadFailed);
+  EXPECT_EQ(result.download_failure.cause, DownloadCause::kHttpStatus);
+  // The design's first line, unchanged, and the reason on a second line.
+  EXPECT_EQ(result.message, "Error downloading file ASTORB.DAT http://mirror/public/astorb.txt\nHTTP 404");
+  EXPECT_EQ(result.diagnostic, "HTTP 404");
+  EXPECT_EQ(front_end.events, (std::vector<std::string>{"busy", "clear", "line:Connecting FTP site",
+                                                        "line:Downloading astorb.dat", "normal"}));
   ExpectOldFilesAndNothingElse("old astorb\n");
 }
 
@@ -321,13 +338,9 @@ TEST_F(RunTest, RealDiskFullKeepsTheOldCatalog) {
   const std::string astorb = NumberedRecords(1000);  // ~268 kB in, ~138 kB out
   WriteFile(mount_point.file("astorb.dat"), astorb);
   WriteFile(mount_point.file("asteroid.cat"), kOldCatalog);
-  std::string text;
-  try {
-    ExecuteRun(ConvertOnly(SelectionMode::kAll), PathsInFolder(mount_point.folder()), {}, NoDownloadExpected, front_end);
-  } catch (const RunError& error) {
-    text = error.what();
-  }
-  EXPECT_EQ(text, "Disk full");
+  const RunResult result = ExecuteRun(ConvertOnly(SelectionMode::kAll), LineRange{}, PathsInFolder(mount_point.folder()),
+                                      {}, NoDownloadExpected, front_end);
+  EXPECT_EQ(result.message, "Disk full");
   EXPECT_EQ(ReadFile(mount_point.file("asteroid.cat")), kOldCatalog);
   EXPECT_EQ(mount_point.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
   ::umount2(mount_point.folder().c_str(), MNT_DETACH);

@@ -11,7 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "text_files.h"
+
 namespace orbcat::testing {
+
+// The temporary file a run is writing for `final_name` ("asteroid.cat") in `folder`, with its
+// folder; empty when there is none.
+inline std::string TemporaryFileIn(const std::string& folder, const std::string& final_name) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (ReplacementFile::IsTemporaryNameFor(it->path().filename().string(), final_name)) return it->path().string();
+  }
+  return {};
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempFolder {

@@ -77,7 +77,7 @@ void WindowDownloadTest::failedDownloadShowsTheAddressAndKeepsTheOldFiles() {
   QVERIFY(ended.wait(30000));
   QCOMPARE(messages.shown.size(), 1);
   QCOMPARE(messages.shown[0].request.text,
-           QString::fromStdString("Error downloading file ASTORB.DAT " + settings.publisher_url));
+           QString::fromStdString("Error downloading file ASTORB.DAT " + settings.publisher_url + "\nHTTP 404"));
   QCOMPARE(messages.shown[0].request.caption, QStringLiteral("ASTEROID.CAT "));
   QCOMPARE(messages.shown[0].request.icon, QMessageBox::NoIcon);
   QCOMPARE(form.statusLog(), (QStringList{"Connecting FTP site", "Downloading astorb.dat"}));

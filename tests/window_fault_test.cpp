@@ -15,6 +15,7 @@
 #include "Main.h"
 #include "download.h"
 #include "download_test_support.h"
+#include "test_support.h"
 #include "window_test_support.h"
 
 using orbcat::testing::MessageRecorder;
@@ -50,7 +51,8 @@ QByteArray Sha256Of(const QString& path) {
 // Closes the window once `temporary_file` has grown while the run is still working.
 class CloserMidRun : public QObject {
  public:
-  CloserMidRun(TMainForm& form, QString temporary_file) : form_(form), temporary_file_(std::move(temporary_file)) {
+  CloserMidRun(TMainForm& form, std::string folder, std::string final_name)
+      : form_(form), folder_(std::move(folder)), final_name_(std::move(final_name)) {
     connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
     poll_.start(1);
   }
@@ -63,14 +65,16 @@ class CloserMidRun : public QObject {
       return;
     }
     started_ = true;
-    if (QFileInfo(temporary_file_).size() < kGrownEnough) return;
+    const std::string temporary_file = orbcat::testing::TemporaryFileIn(folder_, final_name_);
+    if (temporary_file.empty() || QFileInfo(QString::fromStdString(temporary_file)).size() < kGrownEnough) return;
     poll_.stop();
     closed_mid_run_ = true;
     form_.close();  // what the window's close button does
   }
 
   TMainForm& form_;
-  QString temporary_file_;
+  std::string folder_;
+  std::string final_name_;
   QTimer poll_;
   bool started_ = false;
   bool closed_mid_run_ = false;
@@ -93,9 +97,9 @@ void WindowFaultTest::closingMidRunStopsItAndEndsTheProgram_data() {
   QTest::addColumn<QString>("temporaryFile");
   QTest::addColumn<QStringList>("log");
   QTest::newRow("converting a large astorb.dat")
-      << true << kLargeFileLines << "asteroid.cat.part" << QStringList{"Converting astorb.dat"};
+      << true << kLargeFileLines << "asteroid.cat" << QStringList{"Converting astorb.dat"};
   QTest::newRow("downloading from a throttled server")
-      << false << 20 << "astorb.dat.part" << QStringList{"Connecting FTP site", "Downloading astorb.dat"};
+      << false << 20 << "astorb.dat" << QStringList{"Connecting FTP site", "Downloading astorb.dat"};
 }
 
 void WindowFaultTest::closingMidRunStopsItAndEndsTheProgram() {
@@ -119,7 +123,7 @@ void WindowFaultTest::closingMidRunStopsItAndEndsTheProgram() {
   form.FTP_Group->setItemIndex(0);  // the publisher's address: the throttled path
   form.CreateOnly->setChecked(conversionOnly);
   QSignalSpy ended(&form, &TMainForm::runEnded);
-  CloserMidRun closer(form, folder.path(temporaryFile));
+  CloserMidRun closer(form, folder.folder(), temporaryFile.toStdString());
 
   // As the program does: show the window, run the event loop until its last window closes.
   QGuiApplication::setQuitOnLastWindowClosed(true);

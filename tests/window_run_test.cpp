@@ -209,7 +209,7 @@ void WindowRunTest::downloadFailureShowsTheMessageAndCloses() {
   QVERIFY(ended.wait(10000));
   QCOMPARE(messages.shown.size(), 1);
   QCOMPARE(messages.shown[0].request.text,
-           QStringLiteral("Error downloading file ASTORB.DAT http://qor/public/astorb_9999.txt"));
+           QStringLiteral("Error downloading file ASTORB.DAT http://qor/public/astorb_9999.txt\nHTTP 404"));
   QCOMPARE(messages.shown[0].request.caption, QStringLiteral("ASTEROID.CAT "));
   QCOMPARE(messages.shown[0].request.icon, QMessageBox::NoIcon);
   QCOMPARE(messages.shown[0].request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

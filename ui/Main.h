@@ -115,9 +115,10 @@ class TMainForm : public QWidget {
   [[nodiscard]] QStringList HelpText() const;
 
   // The run (Main.cpp).
-  void StartRun(const orbcat::RunOptions& options);
+  void StartRun(const orbcat::RunOptions& options, const orbcat::LineRange& range);
   void OnRunEnded();
-  void HandleRunError(std::exception_ptr error);
+  void HandleRunResult(const orbcat::RunResult& result);
+  void HandleRunFault(std::exception_ptr error);
   void SetRunInputsEnabled(bool enabled);
   void ShowRunProgress(const orbcat::RunProgress& progress);
   void SetBusyCursorShown(bool busy);
@@ -140,6 +141,6 @@ class TMainForm : public QWidget {
   bool busy_cursor_shown_ = false;
   QThread* run_thread_ = nullptr;
   std::unique_ptr<orbcat::ui::WindowFrontEnd> front_end_;
-  orbcat::RunOutcome run_outcome_ = orbcat::RunOutcome::kRangeRefused;  // written by the run's thread
+  orbcat::RunResult run_result_;                                         // written by the run's thread
   std::exception_ptr run_error_;                                         // written by the run's thread
 };

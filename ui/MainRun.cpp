@@ -42,15 +42,15 @@ void TMainForm::ScaricaClick() {
   try {
     // The range is checked here first so that a refused range changes nothing at all, and an
     // invalid one is reported before anything is disabled.
-    if (!orbcat::CheckRange(options)) return;
+    const orbcat::RangeCheck range = orbcat::CheckRange(options);
+    if (!range) return;
+    StartRun(options, *range);
   } catch (const std::exception& error) {
     orbcat::ui::ShowGeneralError(this, error);
-    return;
   }
-  StartRun(options);
 }
 
-void TMainForm::StartRun(const orbcat::RunOptions& options) {
+void TMainForm::StartRun(const orbcat::RunOptions& options, const orbcat::LineRange& range) {
   WindowFrontEnd::Hooks hooks;
   hooks.clear_status_log = [this] { STATUS->clear(); };
   hooks.append_status_line = [this](const QString& line) { AppendStatusLine(line); };
@@ -60,11 +60,11 @@ void TMainForm::StartRun(const orbcat::RunOptions& options) {
   const orbcat::RunPaths paths{QFile::encodeName(Astorb_dat_path).toStdString(),
                                QFile::encodeName(Asteroid_cat_path).toStdString()};
   run_error_ = nullptr;
-  run_thread_ = QThread::create([this, options, paths, sources = addresses_.Sources(),
+  run_thread_ = QThread::create([this, options, range, paths, sources = addresses_.Sources(),
                                  download = UsableDownloader(download_), front_end = front_end_.get()] {
     try {
-      run_outcome_ = orbcat::ExecuteRun(options, paths, sources, download, *front_end);
-    } catch (...) {
+      run_result_ = orbcat::ExecuteRun(options, range, paths, sources, download, *front_end);
+    } catch (...) {  // a fault of the program, not an expected failure
       run_error_ = std::current_exception();
     }
   });
@@ -82,27 +82,43 @@ void TMainForm::OnRunEnded() {
   running_ = false;
   progress_bar_->hide();
   if (run_error_) {
-    HandleRunError(std::exchange(run_error_, nullptr));
-  } else if (close_after_run_) {
-    close();
-  } else if (run_outcome_ == RunOutcome::kDownloadFailed) {
-    if (const std::optional<std::string> text = front_end_->TakeMessage()) {
-      orbcat::ui::ShowMessageBox(this, {orbcat::ui::kApplicationTitle, QString::fromStdString(*text),
-                                        QMessageBox::NoIcon, QMessageBox::Ok});
-    }
-    close();
-  } else if (run_outcome_ == RunOutcome::kFinished && front_end_->CloseRequested()) {
-    // "Finished" stays readable for a moment; the busy cursor stays until the window closes.
-    QTimer::singleShot(environment_.close_pause, this, [this] { close(); });
+    HandleRunFault(std::exchange(run_error_, nullptr));
   } else {
-    SetRunInputsEnabled(true);
+    HandleRunResult(run_result_);
   }
   emit runEnded();
 }
 
-// The general error handler's part of a failed run; the window stays open for another run,
-// unless the user closed it, in which case the stop was expected and the program ends quietly.
-void TMainForm::HandleRunError(std::exception_ptr error) {
+// What the window does once a run has ended: a stop the user asked for by closing the window
+// ends the program quietly; a failed download is shown and the program ends; a finished run
+// shows "Finished" for a moment, then the program ends; any other failure is shown by the
+// general error handler and the window stays open for another run.
+void TMainForm::HandleRunResult(const orbcat::RunResult& result) {
+  if (close_after_run_) {
+    close();
+    return;
+  }
+  switch (result.outcome) {
+    case RunOutcome::kDownloadFailed:
+      orbcat::ui::ShowMessageBox(this, {orbcat::ui::kApplicationTitle, QString::fromStdString(result.message),
+                                        QMessageBox::NoIcon, QMessageBox::Ok});
+      close();
+      return;
+    case RunOutcome::kFinished:
+      // The busy cursor stays until the window closes.
+      QTimer::singleShot(environment_.close_pause, this, [this] { close(); });
+      return;
+    case RunOutcome::kFailed:
+    case RunOutcome::kInterrupted:
+      orbcat::ui::ShowGeneralError(this, result.message);
+      SetRunInputsEnabled(true);
+      return;
+  }
+}
+
+// An exception out of the run is a fault of the program; it is shown like any error and the
+// window stays usable.
+void TMainForm::HandleRunFault(std::exception_ptr error) {
   SetBusyCursorShown(false);
   if (close_after_run_) {
     close();

@@ -46,22 +46,6 @@ void WindowFrontEnd::SetBusyCursor(bool busy) {
   Post([this, busy] { hooks_.set_busy_cursor(busy); });
 }
 
-void WindowFrontEnd::ShowMessage(const std::string& text) {
-  std::lock_guard lock(mutex_);
-  message_ = text;
-}
-
-void WindowFrontEnd::CloseMainWindow() { close_requested_.store(true); }
-
 bool WindowFrontEnd::StopRequested() { return stop_requested_.load(); }
-
-void WindowFrontEnd::ReportDiagnostic(const std::string& detail) {
-  if (!detail.empty()) qWarning("orbcat: %s", detail.c_str());
-}
-
-std::optional<std::string> WindowFrontEnd::TakeMessage() {
-  std::lock_guard lock(mutex_);
-  return std::exchange(message_, std::nullopt);
-}
 
 }  // namespace orbcat::ui

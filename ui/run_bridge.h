@@ -1,6 +1,6 @@
 // The run's view of the window while the run works on its own thread. Every change to the window
-// is posted to the window's thread in the order the run made it; the stop request, the close
-// request and the one message are shared state that the window reads when the run has ended.
+// is posted to the window's thread in the order the run made it; the stop request is the one
+// piece of shared state.
 #pragma once
 
 #include <atomic>
@@ -35,17 +35,10 @@ class WindowFrontEnd final : public RunFrontEnd {
   void AppendStatusLine(const std::string& line) override;
   void ReportProgress(const RunProgress& progress) override;
   void SetBusyCursor(bool busy) override;
-  void ShowMessage(const std::string& text) override;
-  void CloseMainWindow() override;
   bool StopRequested() override;
-  void ReportDiagnostic(const std::string& detail) override;
 
   // Called by the window.
   void RequestStop() { stop_requested_.store(true); }
-  [[nodiscard]] bool CloseRequested() const { return close_requested_.load(); }
-  // The message the run asked to show, once; the window shows it after the run has ended, which
-  // is when the run would have shown it: it does nothing after it but ask the window to close.
-  std::optional<std::string> TakeMessage();
 
  private:
   void Post(std::function<void()> task);
@@ -53,9 +46,7 @@ class WindowFrontEnd final : public RunFrontEnd {
   QObject* window_;
   Hooks hooks_;
   std::atomic<bool> stop_requested_{false};
-  std::atomic<bool> close_requested_{false};
   std::mutex mutex_;
-  std::optional<std::string> message_;
   RunProgress latest_progress_;
   bool progress_posted_ = false;  // a progress update is on its way; later ones only refresh it
 };
