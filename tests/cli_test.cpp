@@ -5,6 +5,7 @@
 
 #include "cli_options.h"
 #include "cli_run.h"
+#include "orbcat_version.h"
 #include "record_format.h"
 #include "test_support.h"
 
@@ -121,7 +122,7 @@ TEST_F(CliTest, RepeatedSelectionOptionIsAccepted) {
 
 TEST(CliHelpTest, HelpAndVersionGoToStdout) {
   EXPECT_EQ(RunCli({"--help"}).out, UsageText());
-  EXPECT_EQ(RunCli({"--version"}).out, "orbcat-cli 3.5\n");
+  EXPECT_EQ(RunCli({"--version"}).out, "orbcat-cli " + std::string(kVersionText) + "\n");
 }
 
 }  // namespace
