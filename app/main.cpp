@@ -3,6 +3,7 @@
 #include "application.h"
 #include "download.h"
 #include "messages.h"
+#include "orbcat_version.h"
 #include "os_calls.h"
 #include "run_error.h"
 #include "settings.h"
@@ -11,7 +12,7 @@
 int main(int argc, char** argv) {
   orbcat::app::Application application(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("orbcat"));
-  QCoreApplication::setApplicationVersion(QStringLiteral("3.5"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(ORBCAT_VERSION_TEXT));
 
   const orbcat::app::InstanceGuard guard(orbcat::app::InstanceLockPath());
   if (orbcat::app::ShouldRefuseStart(guard.otherCopyRunning(), orbcat::app::DebuggerAttached())) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gzip_stream.h"
+#include "orbcat_version.h"
 #include "run_error.h"
 #include "text_files.h"
 
@@ -19,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr long kReceiveBufferSize = 512L * 1024;
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
-constexpr const char* kUserAgent = "orbcat/3.5";
+constexpr const char* kUserAgent = "orbcat/" ORBCAT_VERSION_TEXT;
 
 struct CurlDeleter {
   void operator()(CURL* curl) const noexcept { curl_easy_cleanup(curl); }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <array>
+#include <filesystem>
 #include <iterator>
 
 #include "os_calls.h"
@@ -13,6 +14,7 @@ namespace orbcat {
 namespace {
 
 enum class Field { kPublisherUrl, kMirrorHost, kLink1, kLink2, kStallTimeout };
+constexpr std::size_t kFieldCount = 5;
 
 struct KeyEntry {
   std::string_view section;
@@ -36,6 +38,18 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The line without a comment that follows its content: one starts at a ';' or '#' after a blank.
+// A ';' or '#' right after other text stays in it ("http://qor/page#top"); no value can hold a
+// blank, so no value is cut short.
+std::string_view WithoutTrailingComment(std::string_view line) {
+  for (std::size_t index = 1; index < line.size(); ++index) {
+    if ((line[index] == ';' || line[index] == '#') && IsBlank(line[index - 1])) return Trim(line.substr(0, index));
+  }
+  return line;
 }
 
 std::string Lower(std::string_view text) {
@@ -86,8 +100,9 @@ class SettingsParser {
 
   void Line(std::string_view raw_line) {
     ++line_number_;
-    const std::string_view line = Trim(raw_line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    const std::string_view trimmed = Trim(raw_line);
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#') return;
+    const std::string_view line = WithoutTrailingComment(trimmed);
     if (line.front() == '[') return SectionHeader(line);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) Fail("expected key = value");
@@ -96,6 +111,9 @@ class SettingsParser {
     if (section_.empty()) Fail("'" + key + "' comes before any [section]");
     const KeyEntry* entry = FindKey(section_, key);
     if (entry == nullptr) Fail("unknown key '" + key + "' in [" + section_ + "]");
+    int& set_on_line = set_on_line_[static_cast<std::size_t>(entry->field)];
+    if (set_on_line != 0) Fail(key + " is already set on line " + std::to_string(set_on_line));
+    set_on_line = line_number_;
     if (std::string problem = Apply(entry->field, value, settings_); !problem.empty()) {
       Fail(key + " '" + std::string(value) + "' " + problem);
     }
@@ -118,11 +136,34 @@ class SettingsParser {
   Settings settings_;
   std::string section_;
   int line_number_ = 0;
+  std::array<int, kFieldCount> set_on_line_{};  // by Field: the line that set it, 0 when none did
 };
 
-// The whole of a small text file; nullopt when it does not exist.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  if (!StatPath(path).exists) return std::nullopt;
+[[noreturn]] void FailToRead(const std::string& path, const std::string& why) {
+  throw RunError(ErrorKind::kFile, path + ": " + why);
+}
+
+// Whether there is a settings file at `path` to read. Throws for one that is there but is no
+// regular file, before anything opens it: opening a FIFO would wait for a writer, and a folder
+// or a device holds no settings. A link that leads nowhere is a file the user meant but lacks.
+bool SettingsFileExists(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_type type = fs::status(path, error).type();
+  if (type == fs::file_type::not_found) {
+    std::error_code link_error;
+    if (fs::symlink_status(path, link_error).type() == fs::file_type::symlink) {
+      FailToRead(path, IoErrorText(io_error::kFileNotFound));
+    }
+    return false;
+  }
+  if (error) FailToRead(path, IoErrorTextFromPlatform(error.value()));
+  if (type != fs::file_type::regular) FailToRead(path, IoErrorText(io_error::kAccessDenied));
+  return true;
+}
+
+// The whole of a small text file.
+std::string ReadWholeFile(const std::string& path) {
   InputFile input(path);
   std::string text;
   char buffer[4096];
@@ -146,13 +187,14 @@ Settings ParseSettings(std::string_view text, const std::string& file_name, Sett
 
 Settings LoadSettings(const std::string& folder) {
   const std::string path = folder + kSettingsFileName;
-  std::optional<std::string> text;
+  if (!SettingsFileExists(path)) return Settings{};
+  std::string text;
   try {
     text = ReadWholeFile(path);
   } catch (const RunError& error) {
-    throw RunError(ErrorKind::kFile, path + ": " + error.what());
+    FailToRead(path, error.what());
   }
-  return text ? ParseSettings(*text, path) : Settings{};
+  return ParseSettings(text, path);
 }
 
 std::string WebAddressProblem(std::string_view url) {
@@ -163,12 +205,53 @@ std::string WebAddressProblem(std::string_view url) {
   return has_host && plain ? std::string() : "is not an http or https address";
 }
 
+namespace {
+
+constexpr const char* kNotAHost = "is not a host name (a host with an optional port, like qor or 127.0.0.1:8080)";
+constexpr const char* kNotAPort = "has a port that is not a whole number from 1 to 65535";
+
+bool IsHostName(std::string_view name) {
+  const auto allowed = [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-' || c == '_'; };
+  return !name.empty() && std::all_of(name.begin(), name.end(), allowed);
+}
+
+// The text between the brackets of "[::1]": hex digits, dots (an IPv4 tail) and 2 to 7 colons.
+bool IsIpv6Address(std::string_view address) {
+  const auto allowed = [](unsigned char c) { return std::isxdigit(c) || c == ':' || c == '.'; };
+  const auto colons = std::count(address.begin(), address.end(), ':');
+  return colons >= 2 && colons <= 7 && std::all_of(address.begin(), address.end(), allowed);
+}
+
+bool IsPort(std::string_view port) {
+  if (port.empty() || port.size() > 5) return false;
+  long value = 0;
+  for (const char digit : port) {
+    if (digit < '0' || digit > '9') return false;
+    value = value * 10 + (digit - '0');
+  }
+  return value >= 1 && value <= 65535;
+}
+
+}  // namespace
+
+// A host is a name or IPv4 address, or an IPv6 address in brackets, each with an optional
+// ":port". A port that no connection can use (empty, 0, beyond 65535, not digits) is refused
+// here, where it is a bad setting, rather than later as a failed download.
 std::string HostProblem(std::string_view host) {
-  const auto allowed = [](unsigned char c) {
-    return std::isalnum(c) || c == '.' || c == '-' || c == '_' || c == ':' || c == '[' || c == ']';
-  };
-  if (!host.empty() && std::all_of(host.begin(), host.end(), allowed)) return {};
-  return "is not a host name (a host with an optional port, like qor or 127.0.0.1:8080)";
+  std::string_view rest = host;
+  if (host.starts_with('[')) {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos || !IsIpv6Address(host.substr(1, close - 1))) return kNotAHost;
+    rest = host.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return kNotAHost;
+  } else {
+    const std::size_t colon = host.find(':');
+    if (!IsHostName(host.substr(0, colon))) return kNotAHost;
+    rest = colon == std::string_view::npos ? std::string_view() : host.substr(colon);
+    if (rest.find(':', 1) != std::string_view::npos) return kNotAHost;  // an IPv6 address needs brackets
+  }
+  if (!rest.empty() && !IsPort(rest.substr(1))) return kNotAPort;
+  return {};
 }
 
 std::optional<long> ParseStallTimeout(std::string_view seconds) {

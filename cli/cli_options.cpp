@@ -48,6 +48,46 @@ bool TakeStallTimeout(const Arguments& arguments, std::size_t& index, std::optio
   return true;
 }
 
+// The working folder; an empty one would silently mean the program's own folder.
+bool TakeFolder(const Arguments& arguments, std::size_t& index, std::string& folder, std::string& error) {
+  if (!TakeValue(arguments, index, folder, error)) return false;
+  if (folder.empty()) error = "option --folder needs a folder name, not an empty one";
+  return error.empty();
+}
+
+// --all, --first and --range each choose the lines to convert; two different ones contradict
+// each other, so neither silently wins. `chosen_by` is the first one given, empty before.
+bool ChooseSelection(const std::string& option, std::string& chosen_by, std::string& error) {
+  if (!chosen_by.empty() && chosen_by != option) {
+    error = "options " + chosen_by + " and " + option + " cannot be used together (give one of --all, --first, --range)";
+    return false;
+  }
+  chosen_by = option;
+  return true;
+}
+
+bool TakeRange(const Arguments& arguments, std::size_t& index, RunOptions& run, std::string& error) {
+  run.mode = SelectionMode::kRange;
+  if (index + 2 >= arguments.size() || IsOption(arguments[index + 1]) || IsOption(arguments[index + 2])) {
+    error = "option --range needs two values: FROM TO";
+    return false;
+  }
+  run.range_start_text = arguments[++index];
+  run.range_end_text = arguments[++index];
+  return true;
+}
+
+// Handles the selection options; nullopt when the option at `index` is not one.
+std::optional<bool> ParseSelectionOption(const Arguments& arguments, std::size_t& index, CliOptions& options,
+                                         std::string& chosen_by, std::string& error) {
+  const std::string& option = arguments[index];
+  if (option != "--all" && option != "--first" && option != "--range") return std::nullopt;
+  if (!ChooseSelection(option, chosen_by, error)) return false;
+  if (option == "--range") return TakeRange(arguments, index, options.run, error);
+  options.run.mode = option == "--all" ? SelectionMode::kAll : SelectionMode::kFirst9999;
+  return true;
+}
+
 // Handles the options that override a setting; nullopt when the option at `index` is not one.
 std::optional<bool> ParseSettingOption(const Arguments& arguments, std::size_t& index, CliOptions& options,
                                        std::string& error) {
@@ -59,26 +99,20 @@ std::optional<bool> ParseSettingOption(const Arguments& arguments, std::size_t& 
 }
 
 // Handles one option at `index`; false with `error` set when it is not understood.
-bool ParseOption(const Arguments& arguments, std::size_t& index, CliOptions& options, std::string& error) {
+bool ParseOption(const Arguments& arguments, std::size_t& index, CliOptions& options, std::string& selection_chosen_by,
+                 std::string& error) {
   if (const std::optional<bool> handled = ParseSettingOption(arguments, index, options, error)) return *handled;
+  if (const std::optional<bool> handled = ParseSelectionOption(arguments, index, options, selection_chosen_by, error)) {
+    return *handled;
+  }
   const std::string& option = arguments[index];
   RunOptions& run = options.run;
-  if (option == "--all") run.mode = SelectionMode::kAll;
-  else if (option == "--first") run.mode = SelectionMode::kFirst9999;
-  else if (option == "--range") {
-    run.mode = SelectionMode::kRange;
-    if (index + 2 >= arguments.size() || IsOption(arguments[index + 1]) || IsOption(arguments[index + 2])) {
-      error = "option --range needs two values: FROM TO";
-      return false;
-    }
-    run.range_start_text = arguments[++index];
-    run.range_end_text = arguments[++index];
-  } else if (option == "--source") {
+  if (option == "--source") {
     std::string name;
     return TakeValue(arguments, index, name, error) && ParseSource(name, run.source, error);
   } else if (option == "--convert-only") run.conversion_only = true;
   else if (option == "--delete-after") run.delete_afterwards = true;
-  else if (option == "--folder") return TakeValue(arguments, index, options.folder, error);
+  else if (option == "--folder") return TakeFolder(arguments, index, options.folder, error);
   else if (option == "--quiet") options.quiet = true;
   else if (option == "--help" || option == "-h") options.show_help = true;
   else if (option == "--version") options.show_version = true;
@@ -93,8 +127,9 @@ bool ParseOption(const Arguments& arguments, std::size_t& index, CliOptions& opt
 
 ParseResult ParseCommandLine(const Arguments& arguments) {
   ParseResult result;
+  std::string selection_chosen_by;  // the first of --all, --first, --range given
   for (std::size_t index = 0; index < arguments.size(); ++index) {
-    if (!ParseOption(arguments, index, result.options, result.error)) break;
+    if (!ParseOption(arguments, index, result.options, selection_chosen_by, result.error)) break;
   }
   return result;
 }

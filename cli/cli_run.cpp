@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli_options.h"
+#include "orbcat_version.h"
 #include "os_calls.h"
 #include "run_error.h"
 #include "settings.h"
@@ -136,7 +137,7 @@ int RunCommandLine(const std::vector<std::string>& arguments, Console& console,
     return exit_code::kDone;
   }
   if (parsed.options.show_version) {
-    console.out << "orbcat-cli 3.5\n";
+    console.out << "orbcat-cli " << kVersionText << "\n";
     return exit_code::kDone;
   }
   try {

@@ -67,7 +67,7 @@ RANGE_TEXT = {
 }
 
 EVERY_KEY = ("; orbcat settings\n[sources]\npublisher_url = https://example.org/astorb.dat.gz\n"
-             "mirror_host = 127.0.0.1:8080\nstall_timeout_seconds = 30\n[links]\nlink1 = https://example.org/about\n"
+             "mirror_host = 127.0.0.1:8080\n[links]\nlink1 = https://example.org/about\n"
              "link2 = http://127.0.0.1:8080/\n[download]\nstall_timeout_seconds = 0060\n")
 
 SETTINGS = {
@@ -77,7 +77,15 @@ SETTINGS = {
     "comments-and-blanks": b"; a comment\n# another\n\n \t \n",
     "mixed-case": b" [Sources] \n\tMirror_Host\t=  qor2  \n[DOWNLOAD]\nSTALL_TIMEOUT_SECONDS=1\n",
     "no-final-line-end": b"[links]\nlink2=http://qor/home",
-    "later-value-wins": b"[sources]\nmirror_host=a\nmirror_host=b\n",
+    "timeout-under-sources": b"[sources]\nstall_timeout_seconds = 30\n",
+    "comments-after-values": (b"[sources] ; where from\nmirror_host = qor                 ; a host\n"
+                              b"[download]\t# timing\nstall_timeout_seconds = 60\t# seconds\n"),
+    "hash-and-semicolon-in-url": b"[links]\nlink1=https://h/a;b=1\nlink2 = http://qor/#top ; top\n",
+    "key-twice": b"[sources]\nmirror_host=a\nmirror_host=b\n",
+    "timeout-under-both-sections": b"[sources]\nstall_timeout_seconds=5\n[download]\nstall_timeout_seconds=6\n",
+    "comment-without-blank": b"[sources];x\nmirror_host=qor;x\n",
+    "host-ports": b"[sources]\nmirror_host=[::1]:8080\n[sources]\nmirror_host=qor:99999\n",
+    "host-port-empty": b"[sources]\nmirror_host=qor:\n",
     "equals-in-url": b"[sources]\npublisher_url=http://h/get?file=astorb.dat&x=1\n",
     "ipv6-host": b"[sources]\nmirror_host=[::1]:8080\n",
     "unknown-section": b"; settings\n[mirrors]\n",

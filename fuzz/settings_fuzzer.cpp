@@ -4,11 +4,13 @@
 // message starts with "orbcat.ini line N: " for a line N that the text has; the lines before N
 // are accepted on their own, so the message names the first line the parser cannot take. An
 // accepted text gives settings whose addresses, mirror host and stall timeout pass the checks the
-// command line uses, each value is either its default or a value written in the text, and no
-// line was skipped unread (each is blank, a comment, a header or a key = value line). The
-// same text gives the same outcome every time, and with CR LF line ends the same as with LF.
+// command line uses, each value is either its default or a value written in the text, no line
+// was skipped unread (each is blank, a comment, a header or a key = value line, once a comment
+// after a blank is cut off) and no key is given twice. The same text gives the same outcome
+// every time, and with CR LF line ends the same as with LF.
 #include <algorithm>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -93,25 +95,44 @@ bool DefaultOrWritten(const std::string& value, const std::string& default_value
   return value == default_value || (!value.empty() && text.find(value) != std::string_view::npos);
 }
 
+std::string_view TrimBlanks(std::string_view line) {
+  line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\r")));
+  line.remove_suffix(line.size() - std::min(line.size(), line.find_last_not_of(" \t\r") + 1));
+  return line;
+}
+
+// The line without a comment that starts at a ';' or '#' after a space or tab.
+std::string_view CutComment(std::string_view line) {
+  for (std::size_t index = 1; index < line.size(); ++index) {
+    const bool after_blank = line[index - 1] == ' ' || line[index - 1] == '\t';
+    if (after_blank && (line[index] == ';' || line[index] == '#')) return TrimBlanks(line.substr(0, index));
+  }
+  return line;
+}
+
 // Nothing is skipped unread: each line of an accepted text is blank, a comment, a [section]
-// header or a key = value line.
-bool EveryLineHasAMeaning(std::string_view text) {
+// header or a key = value line; and no key stands on two of them (the stall timeout is one key
+// under either section).
+bool EveryLineHasAMeaningAndKeysAreUnique(std::string_view text) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::set<std::string> keys;
   while (!text.empty()) {
     std::string_view line = text.substr(0, text.find('\n'));
     text.remove_prefix(std::min(text.size(), line.size() + 1));
-    line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\r")));
-    line.remove_suffix(line.size() - std::min(line.size(), line.find_last_not_of(" \t\r") + 1));
-    const bool comment = line.empty() || line.front() == ';' || line.front() == '#';
-    const bool header = line.size() >= 3 && line.front() == '[' && line.back() == ']';
-    if (!comment && !header && line.find('=') == std::string_view::npos) return false;
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+    line = CutComment(line);
+    if (line.size() >= 3 && line.front() == '[' && line.back() == ']') continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return false;
+    if (!keys.insert(Lower(TrimBlanks(line.substr(0, equals)))).second) return false;
   }
   return true;
 }
 
 void CheckAccepted(std::string_view text, const orbcat::Settings& settings) {
   const orbcat::Settings defaults;
-  FUZZ_CHECK(EveryLineHasAMeaning(text));
+  FUZZ_CHECK(EveryLineHasAMeaningAndKeysAreUnique(text));
   FUZZ_CHECK(orbcat::WebAddressProblem(settings.publisher_url).empty());
   FUZZ_CHECK(orbcat::WebAddressProblem(settings.link1).empty());
   FUZZ_CHECK(orbcat::WebAddressProblem(settings.link2).empty());

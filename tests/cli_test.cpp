@@ -5,6 +5,7 @@
 
 #include "cli_options.h"
 #include "cli_run.h"
+#include "orbcat_version.h"
 #include "record_format.h"
 #include "test_support.h"
 
@@ -82,6 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"UnknownOption", {"--bogus"}, 1, "orbcat-cli: unknown option '--bogus'\n\nUsage:"},
         ExitCase{"RangeNeedsTwoValues", {"--range", "1"}, 1, "orbcat-cli: option --range needs two values"},
         ExitCase{"UnknownSource", {"--source", "ftp"}, 1, "orbcat-cli: unknown source 'ftp'"},
+        ExitCase{"RangeAfterAll", {"--convert-only", "--all", "--range", "1", "5"}, 1,
+                 "orbcat-cli: options --all and --range cannot be used together (give one of --all, --first, --range)"
+                 "\n\nUsage:"},
+        ExitCase{"FirstAfterRange", {"--range", "1", "5", "--first"}, 1,
+                 "orbcat-cli: options --range and --first cannot be used together (give one of --all, --first, --range)"
+                 "\n\nUsage:"},
+        ExitCase{"AllAndFirst", {"--first", "--quiet", "--all"}, 1,
+                 "orbcat-cli: options --first and --all cannot be used together (give one of --all, --first, --range)"
+                 "\n\nUsage:"},
+        ExitCase{"EmptyFolder", {"--convert-only", "--folder", ""}, 1,
+                 "orbcat-cli: option --folder needs a folder name, not an empty one\n\nUsage:"},
+        ExitCase{"MirrorHostWithImpossiblePort", {"--mirror-host", "qor:0"}, 1,
+                 "orbcat-cli: --mirror-host 'qor:0' has a port that is not a whole number from 1 to 65535\n\nUsage:"},
+        ExitCase{"MirrorHostUnbracketedIPv6", {"--mirror-host", "a:b:c"}, 1,
+                 "orbcat-cli: --mirror-host 'a:b:c' is not a host name"},
         ExitCase{"InvalidRangeEndNamedFirst", {"--convert-only", "--range", "a", "b"}, 1,
                  "'b' is not a valid integer value.\n"},
         ExitCase{"RangeEndBeforeStart", {"--convert-only", "--range", "10", "5"}, 1,
@@ -97,9 +113,16 @@ TEST(CliFolderTest, MissingFolderIsABadArgument) {
   EXPECT_EQ(result.err, "Folder not found: /nonexistent/orbcat.\n");
 }
 
+// The same selection given twice is no contradiction.
+TEST_F(CliTest, RepeatedSelectionOptionIsAccepted) {
+  WriteFile(folder.file("astorb.dat"), NumberedRecords(3));
+  EXPECT_EQ(RunCli(In({"--convert-only", "--all", "--all", "--quiet"})).exit_code, 0);
+  EXPECT_EQ(ReadFile(folder.file("asteroid.cat")).size(), 3 * kCatalogRecordLength);
+}
+
 TEST(CliHelpTest, HelpAndVersionGoToStdout) {
   EXPECT_EQ(RunCli({"--help"}).out, UsageText());
-  EXPECT_EQ(RunCli({"--version"}).out, "orbcat-cli 3.5\n");
+  EXPECT_EQ(RunCli({"--version"}).out, "orbcat-cli " + std::string(kVersionText) + "\n");
 }
 
 }  // namespace

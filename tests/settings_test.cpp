@@ -1,6 +1,9 @@
-// orbcat.ini: the defaults, what a good file changes, and the exact message for each way a
-// file can be malformed.
+// orbcat.ini: the defaults, what a good file changes, the README's example, the exact message
+// for each way a file can be malformed, and what may stand at its path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "download_test_support.h"
 #include "run_error.h"
@@ -68,7 +71,23 @@ std::vector<GoodCase> GoodCases() {
       {"BlanksCarriageReturnsAndCaseAreTolerated", "\xEF\xBB\xBF [Sources] \r\n\tMirror_Host\t=  qor2  \r\n",
        DefaultsWith([](Values& v) { v.mirror_host = "qor2"; })},
       {"LastLineWithoutLineEnd", "[links]\nlink2=http://qor/home", DefaultsWith([](Values& v) { v.link2 = "http://qor/home"; })},
-      {"LaterValueWins", "[sources]\nmirror_host=a\nmirror_host=b\n", DefaultsWith([](Values& v) { v.mirror_host = "b"; })},
+      {"CommentsAfterValuesAndHeaders",
+       "[sources] ; where the file comes from\nmirror_host = qor2 ; the mirror\n"
+       "[download]\t# timing\nstall_timeout_seconds = 5\t# seconds\n",
+       DefaultsWith([](Values& v) {
+         v.mirror_host = "qor2";
+         v.stall_timeout_seconds = 5;
+       })},
+      {"HashAndSemicolonInsideAValueStay", "[links]\nlink1=https://h/a;b=1\nlink2 = http://qor/#top ; the top\n",
+       DefaultsWith([](Values& v) {
+         v.link1 = "https://h/a;b=1";
+         v.link2 = "http://qor/#top";
+       })},
+      {"SameSectionTwiceWithDifferentKeys", "[sources]\nmirror_host=a\n[links]\n[sources]\npublisher_url=http://h/f\n",
+       DefaultsWith([](Values& v) {
+         v.mirror_host = "a";
+         v.publisher_url = "http://h/f";
+       })},
       {"UrlMayHoldEqualsSigns", "[sources]\npublisher_url=http://h/get?file=astorb.dat\n",
        DefaultsWith([](Values& v) { v.publisher_url = "http://h/get?file=astorb.dat"; })},
       {"IPv6MirrorHost", "[sources]\nmirror_host=[::1]:8080\n", DefaultsWith([](Values& v) { v.mirror_host = "[::1]:8080"; })},
@@ -93,6 +112,7 @@ void PrintTo(const MalformedCase& param, std::ostream* out) { *out << param.name
 
 const std::string kNotAUrl = "' is not an http or https address";
 const std::string kNotAHost = "' is not a host name (a host with an optional port, like qor or 127.0.0.1:8080)";
+const std::string kNotAPort = "' has a port that is not a whole number from 1 to 65535";
 const std::string kNotSeconds = "' is not a whole number of seconds from 1 to 3600";
 
 std::vector<MalformedCase> MalformedCases() {
@@ -123,6 +143,17 @@ std::vector<MalformedCase> MalformedCases() {
        "orbcat.ini line 2: stall_timeout_seconds '3601" + kNotSeconds},
       {"StallTimeoutNegative", "[download]\nstall_timeout_seconds=-5\n",
        "orbcat.ini line 2: stall_timeout_seconds '-5" + kNotSeconds},
+      {"KeyTwiceInOneSection", "[sources]\nmirror_host=a\n; again\nmirror_host=b\n",
+       "orbcat.ini line 4: mirror_host is already set on line 2"},
+      {"StallTimeoutUnderBothSections", "[sources]\nstall_timeout_seconds=5\n[links]\n[download]\nstall_timeout_seconds=6\n",
+       "orbcat.ini line 5: stall_timeout_seconds is already set on line 2"},
+      {"KeyTwiceEvenWithABadSecondValue", "[links]\nLINK1=http://a/\nlink1=calc.exe\n",
+       "orbcat.ini line 3: link1 is already set on line 2"},
+      {"CommentWithoutABlankBeforeItIsPartOfTheHeader", "[sources];x\n", "orbcat.ini line 1: malformed section header"},
+      {"CommentLeavesNoValue", "[sources]\nmirror_host = ; none\n", "orbcat.ini line 2: mirror_host '" + kNotAHost},
+      {"CommentCutsTheKeyLine", "[sources]\nmirror_host ; = qor\n", "orbcat.ini line 2: expected key = value"},
+      {"HostWithBadPort", "[sources]\nmirror_host = qor:99999 ; too big\n",
+       "orbcat.ini line 2: mirror_host 'qor:99999" + kNotAPort},
   };
 }
 
@@ -141,11 +172,6 @@ TEST_P(MalformedSettingsTest, IsAnErrorNamingTheFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(Files, MalformedSettingsTest, ::testing::ValuesIn(MalformedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadSettings, WithoutAFileGivesTheDefaults) {
-  const ScratchFolder folder;
-  EXPECT_EQ(ValuesOf(LoadSettings(folder.folder())), kDefaults);
-}
-
 TEST(LoadSettings, ReadsTheFileInTheFolderAndNamesItsPathInMessages) {
   const ScratchFolder folder;
   WriteFile(folder.file("orbcat.ini"), "[sources]\nmirror_host=mirror.example.org\n");
@@ -158,6 +184,114 @@ TEST(LoadSettings, ReadsTheFileInTheFolderAndNamesItsPathInMessages) {
     EXPECT_EQ(std::string(error.what()), folder.file("orbcat.ini") + " line 2: mirror_host 'bad host" + kNotAHost);
   }
 }
+
+struct HostCase {
+  const char* host;
+  std::string problem;  // empty: accepted
+};
+void PrintTo(const HostCase& param, std::ostream* out) { *out << "'" << param.host << "'"; }
+
+const std::string kHostProblem = kNotAHost.substr(2);
+const std::string kPortProblem = kNotAPort.substr(2);
+
+class HostProblemTest : public ::testing::TestWithParam<HostCase> {};
+
+TEST_P(HostProblemTest, TakesANameOrAddressWithAPortFrom1To65535) {
+  EXPECT_EQ(HostProblem(GetParam().host), GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, HostProblemTest,
+    ::testing::Values(HostCase{"qor", ""}, HostCase{"qor:8080", ""}, HostCase{"127.0.0.1:8080", ""},
+                      HostCase{"[::1]", ""}, HostCase{"[::1]:8080", ""}, HostCase{"host_name.example-1", ""},
+                      HostCase{"qor:1", ""}, HostCase{"qor:65535", ""}, HostCase{"[2001:db8::10.0.0.1]:80", ""},
+                      HostCase{"qor:", kPortProblem}, HostCase{"qor:99999", kPortProblem},
+                      HostCase{"qor:65536", kPortProblem}, HostCase{"qor:0", kPortProblem},
+                      HostCase{"qor:80a", kPortProblem}, HostCase{"qor:+80", kPortProblem},
+                      HostCase{"qor:123456", kPortProblem}, HostCase{"[::1]:", kPortProblem},
+                      HostCase{"[::1]:0", kPortProblem}, HostCase{"", kHostProblem}, HostCase{"[", kHostProblem},
+                      HostCase{"[::1", kHostProblem}, HostCase{"[]", kHostProblem}, HostCase{"[qor]", kHostProblem},
+                      HostCase{"[::1]8080", kHostProblem}, HostCase{"a:b:c", kHostProblem},
+                      HostCase{"::1", kHostProblem}, HostCase{":8080", kHostProblem},
+                      HostCase{"qor/public", kHostProblem}, HostCase{"qor@example.org", kHostProblem}));
+
+// The example in README.md, read from the file itself so that the two cannot drift apart.
+std::string ReadmeIniExample() {
+  const std::string readme = testing::ReadFile(std::string(ORBCAT_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("### Settings: orbcat.ini");
+  const std::size_t start = readme.find("```ini\n", section);
+  const std::size_t end = readme.find("```", start + 7);
+  if (section == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
+  return readme.substr(start + 7, end - start - 7);
+}
+
+TEST(SettingsReadme, ExampleParsesToTheDefaultsItSpellsOut) {
+  const std::string example = ReadmeIniExample();
+  ASSERT_NE(example.find("mirror_host = qor "), std::string::npos) << example;
+  ASSERT_NE(example.find("; a host"), std::string::npos) << "the example has a comment after a value";
+  // Start from other values, so that each default must come from the example's own lines.
+  const Settings others{"http://other/a", "other", "http://other/b", "http://other/c", 7};
+  EXPECT_EQ(ValuesOf(ParseSettings(example, "orbcat.ini", others)), kDefaults);
+}
+
+TEST(LoadSettings, WithoutAFileGivesTheDefaults) {
+  const ScratchFolder folder;
+  EXPECT_EQ(ValuesOf(LoadSettings(folder.folder())), kDefaults);
+}
+
+TEST(LoadSettings, FollowsALinkToAFile) {
+  const ScratchFolder folder;
+  WriteFile(folder.file("real.ini"), "[sources]\nmirror_host=linked\n");
+  std::filesystem::create_symlink(folder.file("real.ini"), folder.file("orbcat.ini"));
+  EXPECT_EQ(LoadSettings(folder.folder()).mirror_host, "linked");
+}
+
+// What may stand at the path instead of a file; each is refused before anything opens it, so a
+// FIFO without a writer cannot make the program wait.
+struct NotAFileCase {
+  const char* name;
+  void (*make)(const std::string& path, const ScratchFolder& folder);
+  std::string error;  // after "PATH: "
+};
+void PrintTo(const NotAFileCase& param, std::ostream* out) { *out << param.name; }
+
+class SettingsPathTest : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(SettingsPathTest, IsAFileErrorNamingThePath) {
+  const ScratchFolder folder;
+  const std::string path = folder.file("orbcat.ini");
+  GetParam().make(path, folder);
+  try {
+    LoadSettings(folder.folder());
+    ADD_FAILURE() << "accepted";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.kind(), ErrorKind::kFile);
+    EXPECT_EQ(std::string(error.what()), path + ": " + GetParam().error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsPathTest,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const std::string& path, const ScratchFolder&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+                     "File access denied"},
+        NotAFileCase{"Folder", [](const std::string& path, const ScratchFolder&) { std::filesystem::create_directory(path); },
+                     "File access denied"},
+        NotAFileCase{"LinkToADevice",
+                     [](const std::string& path, const ScratchFolder&) { std::filesystem::create_symlink("/dev/null", path); },
+                     "File access denied"},
+        NotAFileCase{"LinkToAFifo",
+                     [](const std::string& path, const ScratchFolder& folder) {
+                       ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
+                       std::filesystem::create_symlink(folder.file("pipe"), path);
+                     },
+                     "File access denied"},
+        NotAFileCase{"DanglingLink",
+                     [](const std::string& path, const ScratchFolder& folder) {
+                       std::filesystem::create_symlink(folder.file("gone.ini"), path);
+                     },
+                     "File not found"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orbcat

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "Main.h"
+#include "orbcat_version.h"
 
 namespace {
 
@@ -177,7 +178,8 @@ void WindowDesignTest::everyComponentIsAMemberWithItsName() {
 
 void WindowDesignTest::window() {
   TMainForm form({}, {});
-  QCOMPARE(form.windowTitle(), QStringLiteral("Ver. 3.5  -  06/30/2022"));
+  // The caption is a literal of the design; it must still name the version the build is configured with.
+  QCOMPARE(form.windowTitle(), QStringLiteral("Ver. %1  -  06/30/2022").arg(QLatin1String(orbcat::kVersionText)));
   QCOMPARE(form.size(), QSize(604, 448));
   QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
   QVERIFY(form.isWindow());
