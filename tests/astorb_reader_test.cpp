@@ -82,6 +82,35 @@ INSTANTIATE_TEST_SUITE_P(Texts, AstorbReaderTest,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// A line longer than the buffer comes back as its first `keep` characters, cleaned by the same
+// rules (a CR dropped, nothing after a Ctrl+Z), and the rest of it is skipped, not kept.
+TEST(AstorbReaderTest, KeepsOnlyTheStartOfALineLongerThanTheBuffer) {
+  using namespace std::string_literals;
+  const std::string tail(1000, 'y');
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Plain", "0123456789abcdefghij" + tail + "\nab\n", {"01234567", "ab"}},
+      {"CarriageReturnsDropped", "0\r1\r2345\r\r6789" + tail + "\r\nab", {"01234567", "ab"}},
+      {"CtrlZEndsTheText", "012\x1a" + tail + "\nab\n", {"012", "ab"}},
+      {"CtrlZAtTheStartEndsTheInput", "\r\x1a" + tail + "\nab\n", {}},
+      {"LastLineWithoutLineEnd", "ab\n" + tail, {"ab", "yyyyyyyy"}},
+      {"ShortLinesStayWhole", "0123456789\n", {"0123456789"}},
+  };
+  for (const auto& test_case : cases) {
+    for (const std::size_t chunk : {1, 7, 4096}) {
+      ChunkedSource source(test_case.text, chunk);
+      AstorbReader reader(source, 16, 8);
+      std::vector<std::string> lines;
+      std::string_view line;
+      while (reader.Next(line)) lines.emplace_back(line);
+      EXPECT_EQ(lines, test_case.lines) << test_case.name << ", reads of " << chunk;
+    }
+  }
+}
+
 TEST(AstorbReaderTest, CountsTheBytesItRead) {
   ChunkedSource source("ab\ncd\n", 4);
   AstorbReader reader(source, 16);

@@ -107,6 +107,30 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"MissingInput", {"--convert-only"}, 3, "File not found.\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A failed download is exit 2 whatever failed, a local file included (the download step only
+// succeeds or fails); the design's message comes first on stderr, the reason after it.
+TEST_F(CliTest, FailedDownloadIsExitTwoWithTheReasonAfterTheMessage) {
+  const auto disk_full = [](const std::string&, const std::string&, RunFrontEnd&) {
+    return DownloadResult::Failed(DownloadCause::kLocalFile, "cannot write astorb.dat: Disk full");
+  };
+  const CliResult result =
+      RunCli(In({"--source", "publisher", "--publisher-url", "https://user:secret@pub.example/a.gz"}), disk_full);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err,
+            "Error downloading file ASTORB.DAT https://user:***@pub.example/a.gz\n"
+            "orbcat-cli: cannot write astorb.dat: Disk full\n");
+}
+
+// A fault of the program itself is reported and ends with exit 3, never with terminate().
+TEST_F(CliTest, UnexpectedExceptionIsReportedNotACrash) {
+  const auto throwing = [](const std::string&, const std::string&, RunFrontEnd&) -> DownloadResult {
+    throw std::logic_error("broken invariant");
+  };
+  const CliResult result = RunCli(In({}), throwing);
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.err, "orbcat-cli: unexpected error: broken invariant\n");
+}
+
 TEST(CliFolderTest, MissingFolderIsABadArgument) {
   const CliResult result = RunCli({"--convert-only", "--folder", "/nonexistent/orbcat"});
   EXPECT_EQ(result.exit_code, 1);
