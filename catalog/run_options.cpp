@@ -38,8 +38,8 @@ RangeCheck CheckRange(const RunOptions& options) {
 }
 
 std::string ChooseSourceUrl(const RunOptions& options, const LineRange& range, const SourceAddresses& sources) {
-  if (options.source == kSourcePublisher) return sources.publisher_url;
-  if (options.source != kSourceMirror) return {};
+  if (options.source == Source::kPublisher) return sources.publisher_url;
+  if (options.source != Source::kMirror) return {};
   switch (options.mode) {
     case SelectionMode::kFirst9999: return sources.MirrorFirst9999Url();
     case SelectionMode::kRange: return range.to > kFirstLinesLimit ? sources.MirrorFullUrl() : sources.MirrorFirst9999Url();

@@ -13,15 +13,20 @@ enum class SelectionMode { kAll, kFirst9999, kRange };
 
 inline constexpr std::int32_t kFirstLinesLimit = 9999;
 
-// Source indexes as the window's radio group numbers them.
-inline constexpr int kSourcePublisher = 0;
-inline constexpr int kSourceMirror = 1;
+// Where astorb.dat comes from. kNone stands for a choice that names no source (the window's
+// radio group with no item selected): the download then has no address and fails.
+enum class Source { kPublisher, kMirror, kNone };
+
+// The source of the window's radio group item `index` (0 the publisher, 1 the mirror).
+inline Source SourceOfItem(int index) {
+  return index == 0 ? Source::kPublisher : index == 1 ? Source::kMirror : Source::kNone;
+}
 
 struct RunOptions {
   SelectionMode mode = SelectionMode::kFirst9999;
   std::string range_start_text = "1";
   std::string range_end_text = "500";
-  int source = kSourceMirror;
+  Source source = Source::kMirror;
   bool conversion_only = false;
   bool delete_afterwards = false;
 };

@@ -19,9 +19,9 @@ bool TakeValue(const Arguments& arguments, std::size_t& index, std::string& valu
   return true;
 }
 
-bool ParseSource(const std::string& name, int& source, std::string& error) {
-  if (name == "publisher") source = kSourcePublisher;
-  else if (name == "mirror") source = kSourceMirror;
+bool ParseSource(const std::string& name, Source& source, std::string& error) {
+  if (name == "publisher") source = Source::kPublisher;
+  else if (name == "mirror") source = Source::kMirror;
   else error = "unknown source '" + name + "' (use publisher or mirror)";
   return error.empty();
 }

@@ -69,7 +69,7 @@ TEST(CheckRangeTest, OtherModesReadNoTextAndSelectNothingByRange) {
 
 struct SourceCase {
   SelectionMode mode;
-  int source;
+  Source source;
   const char* start;
   const char* end;
   const char* url;
@@ -78,14 +78,16 @@ struct SourceCase {
 TEST(ChooseSourceUrlTest, PicksTheAddressForSourceAndSelection) {
   const SourceAddresses sources{"https://publisher.example/astorb.dat.gz", "mirror:8080"};
   const SourceCase cases[] = {
-      {SelectionMode::kFirst9999, kSourceMirror, "1", "500", "http://mirror:8080/public/astorb_9999.txt"},
-      {SelectionMode::kRange, kSourceMirror, "1", "9999", "http://mirror:8080/public/astorb_9999.txt"},
-      {SelectionMode::kRange, kSourceMirror, "1", "10000", "http://mirror:8080/public/astorb.txt"},
-      {SelectionMode::kAll, kSourceMirror, "1", "500", "http://mirror:8080/public/astorb.txt"},
-      {SelectionMode::kFirst9999, kSourcePublisher, "1", "500", "https://publisher.example/astorb.dat.gz"},
-      {SelectionMode::kAll, kSourcePublisher, "1", "500", "https://publisher.example/astorb.dat.gz"},
-      {SelectionMode::kAll, 2, "1", "500", ""},
-      {SelectionMode::kAll, -1, "1", "500", ""},
+      {SelectionMode::kFirst9999, Source::kMirror, "1", "500", "http://mirror:8080/public/astorb_9999.txt"},
+      {SelectionMode::kRange, Source::kMirror, "1", "9999", "http://mirror:8080/public/astorb_9999.txt"},
+      {SelectionMode::kRange, Source::kMirror, "1", "10000", "http://mirror:8080/public/astorb.txt"},
+      {SelectionMode::kAll, Source::kMirror, "1", "500", "http://mirror:8080/public/astorb.txt"},
+      {SelectionMode::kFirst9999, Source::kPublisher, "1", "500", "https://publisher.example/astorb.dat.gz"},
+      {SelectionMode::kAll, Source::kPublisher, "1", "500", "https://publisher.example/astorb.dat.gz"},
+      {SelectionMode::kAll, SourceOfItem(2), "1", "500", ""},
+      {SelectionMode::kAll, SourceOfItem(-1), "1", "500", ""},
+      {SelectionMode::kAll, SourceOfItem(0), "1", "500", "https://publisher.example/astorb.dat.gz"},
+      {SelectionMode::kAll, SourceOfItem(1), "1", "500", "http://mirror:8080/public/astorb.txt"},
   };
   for (const SourceCase& test_case : cases) {
     RunOptions options = RangeOptions(test_case.start, test_case.end);

@@ -229,7 +229,7 @@ void WindowDesignTest::defaults() {
   QCOMPARE(options.mode, orbcat::SelectionMode::kFirst9999);
   QCOMPARE(options.range_start_text, std::string("1"));
   QCOMPARE(options.range_end_text, std::string("500"));
-  QCOMPARE(options.source, orbcat::kSourceMirror);
+  QVERIFY(options.source == orbcat::Source::kMirror);
   QVERIFY(!options.conversion_only);
   QVERIFY(!options.delete_afterwards);
 }

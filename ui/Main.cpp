@@ -121,7 +121,7 @@ orbcat::RunOptions TMainForm::ReadRunOptions() const {
                                           : orbcat::SelectionMode::kFirst9999;
   options.range_start_text = NumeroRigheDa->text().toStdString();
   options.range_end_text = NumeroRigheA->text().toStdString();
-  options.source = FTP_Group->itemIndex();
+  options.source = orbcat::SourceOfItem(FTP_Group->itemIndex());
   options.conversion_only = CreateOnly->isChecked();
   options.delete_afterwards = DeleteAfterDownload->isChecked();
   return options;
