@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace orbcat {
@@ -53,5 +54,12 @@ class DownloadError : public std::runtime_error {
  private:
   DownloadCause cause_;
 };
+
+// An address as it may be shown: a password in it becomes "***"
+// ("http://user:pass@host/x" -> "http://user:***@host/x"); other addresses stay as they are.
+std::string AddressForDisplay(std::string_view url);
+
+// `text` with the password of every address in it ("scheme://user:pass@...") shown as "***".
+std::string HidePasswords(std::string_view text);
 
 }  // namespace orbcat
