@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "curl_failure.h"
 #include "gzip_stream.h"
 #include "orbit_check.h"
 #include "run_error.h"
@@ -118,11 +119,6 @@ class Transfer {
   void Fail(DownloadCause cause, std::string reason) { failure_ = DownloadFailure{cause, std::move(reason)}; }
   [[nodiscard]] bool Stalled(curl_off_t done);
   void Report(curl_off_t done, curl_off_t total, bool always);
-  [[nodiscard]] std::string StallText() const;
-  [[nodiscard]] std::string WithCurlText(const std::string& words) const;
-  [[nodiscard]] std::string CurrentAddressPart(CURLUPart part) const;
-  [[nodiscard]] DownloadFailure DescribeFailure(CURLcode code) const;
-  [[nodiscard]] DownloadFailure DescribeRefusedAddress() const;
 
   CURL* curl_;
   const DownloadOptions& options_;
@@ -188,7 +184,7 @@ DownloadResult Transfer::Perform(const std::string& url) {
   const CURLcode code = curl_easy_perform(curl_);
   if (stopped_) return Interrupted();
   if (failure_) return Failed(*failure_);
-  if (code != CURLE_OK) return Failed(DescribeFailure(code));
+  if (code != CURLE_OK) return Failed(DescribeCurlFailure(curl_, code, curl_text_, options_.stall_timeout_seconds));
   try {
     if (entry_ == nullptr) StartBody();  // an empty body never reached OnBody
     entry_->Finish();
@@ -248,7 +244,7 @@ int Transfer::OnProgress(void* self_pointer, curl_off_t total, curl_off_t done, 
       return 1;
     }
     if (self.Stalled(done)) {
-      self.Fail(DownloadCause::kStalled, self.StallText());
+      self.Fail(DownloadCause::kStalled, StallText(self.options_.stall_timeout_seconds));
       return 1;
     }
     self.Report(done, total, false);
@@ -286,75 +282,12 @@ bool Transfer::Stalled(curl_off_t done) {
   return now - last_arrival_ >= std::chrono::seconds(options_.stall_timeout_seconds);
 }
 
-std::string Transfer::StallText() const {
-  return "connection stalled for " + std::to_string(options_.stall_timeout_seconds) + " s";
-}
-
 void Transfer::Report(curl_off_t done, curl_off_t total, bool always) {
   const Clock::time_point now = Clock::now();
   if (!always && now - last_report_ < kProgressInterval) return;
   last_report_ = now;
   front_end_.ReportProgress({RunStage::kDownload, static_cast<std::uint64_t>(std::max<curl_off_t>(done, 0)),
                              static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)), 0});
-}
-
-std::string Transfer::WithCurlText(const std::string& words) const {
-  return curl_text_[0] == '\0' ? words : words + ": " + curl_text_;
-}
-
-// A part of the address being fetched (after redirects): the host, or the port with the
-// scheme's default filled in. Never the user name or password.
-std::string Transfer::CurrentAddressPart(CURLUPart part) const {
-  const char* address = nullptr;
-  if (curl_easy_getinfo(curl_, CURLINFO_EFFECTIVE_URL, &address) != CURLE_OK || address == nullptr) return "?";
-  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
-  char* value = nullptr;
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, address, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
-      curl_url_get(parsed.get(), part, &value, CURLU_DEFAULT_PORT) != CURLUE_OK) {
-    return "?";
-  }
-  std::string text = value;
-  curl_free(value);
-  return text;
-}
-
-DownloadFailure Transfer::DescribeFailure(CURLcode code) const {
-  using enum DownloadCause;
-  switch (code) {
-    case CURLE_HTTP_RETURNED_ERROR: {
-      long status = 0;
-      curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-      return {kHttpStatus, "HTTP " + std::to_string(status)};
-    }
-    case CURLE_OPERATION_TIMEDOUT: return {kStalled, StallText()};
-    case CURLE_PARTIAL_FILE:
-    case CURLE_RECV_ERROR: return {kTruncated, "the connection closed before the whole file arrived"};
-    case CURLE_GOT_NOTHING: return {kTruncated, "the server closed the connection without an answer"};
-    case CURLE_TOO_MANY_REDIRECTS: return {kRedirect, "more than " + std::to_string(kMaxRedirects) + " redirects"};
-    case CURLE_UNSUPPORTED_PROTOCOL: return DescribeRefusedAddress();
-    case CURLE_URL_MALFORMAT: return {kOther, "the address is not valid"};
-    case CURLE_PEER_FAILED_VERIFICATION: return {kCertificate, WithCurlText("the server's certificate was not accepted")};
-    case CURLE_SSL_CONNECT_ERROR:
-      return {kCouldNotConnect, WithCurlText("no secure connection to " + CurrentAddressPart(CURLUPART_HOST))};
-    case CURLE_COULDNT_CONNECT:
-      return {kCouldNotConnect, "could not connect to " + CurrentAddressPart(CURLUPART_HOST) + ":" +
-                                    CurrentAddressPart(CURLUPART_PORT)};
-    case CURLE_COULDNT_RESOLVE_HOST: return {kUnknownHost, "could not resolve host " + CurrentAddressPart(CURLUPART_HOST)};
-    case CURLE_COULDNT_RESOLVE_PROXY: return {kUnknownHost, WithCurlText("could not resolve the proxy")};
-    case CURLE_BAD_CONTENT_ENCODING: return {kBadEncoding, WithCurlText("bad content encoding")};
-    default: return {kOther, WithCurlText(curl_easy_strerror(code))};
-  }
-}
-
-// curl refused an address for its scheme: the first address (not http or https), or a
-// redirect to another scheme, or from https to http.
-DownloadFailure Transfer::DescribeRefusedAddress() const {
-  long redirects = 0;
-  curl_easy_getinfo(curl_, CURLINFO_REDIRECT_COUNT, &redirects);
-  const std::string scheme = CurrentAddressPart(CURLUPART_SCHEME);
-  if (redirects == 0) return {DownloadCause::kOther, "only http and https addresses are fetched"};
-  if (scheme == "http") return {DownloadCause::kRedirect, "a redirect from https to http is not followed"};
-  return {DownloadCause::kRedirect, "a redirect to " + scheme + " is not followed (only http and https)"};
 }
 
 }  // namespace

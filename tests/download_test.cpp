@@ -313,6 +313,19 @@ TEST(DownloadProxy, HttpProxyFromTheEnvironmentIsUsed) {
   EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
 }
 
+TEST(DownloadProxy, UnknownProxyHostIsNamedWithoutItsPassword) {
+  HttpTestServer::Get();  // clears the proxy variables first
+  const ScopedEnvironment proxy("http_proxy", "http://user:s3cret@orbcat-proxy.invalid:3128");
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  const DownloadResult result =
+      DownloadFile("http://orbcat-mirror.invalid/public/astorb.txt", folder.astorb_dat(), front_end);
+  EXPECT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.failure.cause, DownloadCause::kUnknownHost);
+  EXPECT_EQ(result.failure.reason, "could not resolve proxy orbcat-proxy.invalid");
+  folder.ExpectUntouched();
+}
+
 // The self-signed server is refused because nobody vouches for its certificate: trusted, it
 // serves fine; trusted but reached under a name the certificate does not carry, it is refused.
 struct TlsCase {
