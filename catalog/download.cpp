@@ -102,7 +102,8 @@ bool IsHttpsAddress(std::string_view url) {
          });
 }
 
-// One transfer on one curl handle: options, callbacks, and the words for what went wrong.
+// One transfer on one curl handle: its options, and the callbacks that feed the body on, watch
+// for a stall or a stop, and hold each request to the redirect rules.
 class Transfer {
  public:
   Transfer(CURL* curl, const DownloadOptions& options, RunFrontEnd& front_end, ByteSink& file_sink)
