@@ -6,10 +6,14 @@
 #include <cctype>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <optional>
+#include <string_view>
 
+#include "curl_failure.h"
 #include "gzip_stream.h"
 #include "orbcat_version.h"
+#include "orbit_check.h"
 #include "run_error.h"
 #include "text_files.h"
 
@@ -32,55 +36,53 @@ struct HeaderListDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-DownloadResult Failed(std::string detail) { return DownloadResult::Failed(DownloadCause::kOther, std::move(detail)); }
+DownloadResult Failed(DownloadCause cause, std::string reason) {
+  return DownloadResult::Failed(cause, std::move(reason));
+}
+DownloadResult Failed(const DownloadFailure& failure) { return Failed(failure.cause, failure.reason); }
 DownloadResult Interrupted() { return DownloadResult::Interrupted(); }
 
-bool IsBlank(char byte) {
-  return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '\f' || byte == '\v';
-}
-
-// The plain bytes on their way into the temporary file, buffered into few large writes, with
-// the one fact the content check needs: the first byte that is not blank.
+// The plain bytes on their way into the temporary file, buffered into few large writes. The
+// first line decides whether the content is an orbit file at all; content that is not stops
+// the transfer as soon as that is known.
 class OrbitFileSink final : public ByteSink {
  public:
-  OrbitFileSink(ReplacementFile& file, std::string shown_name) : writer_(file), shown_name_(std::move(shown_name)) {}
+  OrbitFileSink(ReplacementFile& file, std::string destination)
+      : writer_(file), destination_(std::move(destination)) {}
 
   void Write(std::string_view bytes) override {
-    if (!seen_visible_) NoteFirstVisible(bytes);
+    if (!checked_) {
+      first_line_.Feed(bytes);
+      if (first_line_.Full()) Check();
+    }
     Store([&] { writer_.Append(bytes.data(), bytes.size()); });
   }
   void Finish() override {
+    if (!checked_) Check();
     Store([&] { writer_.Flush(); });
   }
 
-  // Why the content cannot be an orbit file, or empty when it may be one.
-  [[nodiscard]] std::string Rejection() const {
-    if (!seen_visible_) return "the file is empty";
-    if (first_visible_ == '<') return "not an orbit file (HTML page)";
-    return {};
-  }
-
  private:
-  void NoteFirstVisible(std::string_view bytes) {
-    const auto visible = std::find_if_not(bytes.begin(), bytes.end(), IsBlank);
-    if (visible == bytes.end()) return;
-    seen_visible_ = true;
-    first_visible_ = *visible;
+  void Check() {
+    checked_ = true;
+    if (std::string rejection = OrbitFileRejection(first_line_.Start()); !rejection.empty()) {
+      throw DownloadError(DownloadCause::kNotOrbitFile, rejection);
+    }
   }
-  // Runs a write and names the temporary file in the error a failed one raises.
+  // Runs a write and names the destination in the error a failed one raises.
   template <typename WriteAction>
   void Store(const WriteAction& write) {
     try {
       write();
     } catch (const RunError& error) {
-      throw RunError(ErrorKind::kFile, "cannot write " + shown_name_ + ": " + error.what());
+      throw DownloadError(DownloadCause::kLocalFile, "cannot write " + destination_ + ": " + error.what());
     }
   }
 
   BufferedWriter writer_;
-  std::string shown_name_;
-  bool seen_visible_ = false;
-  char first_visible_ = 0;
+  std::string destination_;
+  FirstLineCollector first_line_;
+  bool checked_ = false;
 };
 
 // The Content-Encoding of the response being received, lower case; empty when there is none.
@@ -94,7 +96,15 @@ std::string ContentEncoding(CURL* curl) {
   return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-// One transfer on one curl handle: options, callbacks, and the words for what went wrong.
+bool IsHttpsAddress(std::string_view url) {
+  constexpr std::string_view kHttps = "https://";
+  return url.size() >= kHttps.size() && std::equal(kHttps.begin(), kHttps.end(), url.begin(), [](char a, char b) {
+           return a == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// One transfer on one curl handle: its options, and the callbacks that feed the body on, watch
+// for a stall or a stop, and hold each request to the redirect rules.
 class Transfer {
  public:
   Transfer(CURL* curl, const DownloadOptions& options, RunFrontEnd& front_end, ByteSink& file_sink)
@@ -106,12 +116,11 @@ class Transfer {
   CURLcode Configure(const std::string& url, curl_slist* headers);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
   static int OnProgress(void* self, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t);
+  static int OnRequest(void* self, char*, char*, int, int);
   void StartBody();
+  void Fail(DownloadCause cause, std::string reason) { failure_ = DownloadFailure{cause, std::move(reason)}; }
   [[nodiscard]] bool Stalled(curl_off_t done);
   void Report(curl_off_t done, curl_off_t total, bool always);
-  [[nodiscard]] std::string StallText() const;
-  [[nodiscard]] std::string WithCurlText(const std::string& words) const;
-  [[nodiscard]] std::string DescribeFailure(CURLcode code) const;
 
   CURL* curl_;
   const DownloadOptions& options_;
@@ -120,8 +129,9 @@ class Transfer {
   std::optional<GzipDetector> file_gzip_;      // a .gz file served as it is
   std::optional<GzipDetector> transfer_gzip_;  // Content-Encoding: gzip
   ByteSink* entry_ = nullptr;                  // where the body goes; set at its first byte
-  std::string failure_;                        // why a callback stopped the transfer
+  std::optional<DownloadFailure> failure_;     // why a callback stopped the transfer
   bool stopped_ = false;
+  bool secure_hop_seen_ = false;  // a request of this transfer went out over https
   Clock::time_point last_report_{};
   curl_off_t last_done_ = -1;
   Clock::time_point last_arrival_{};  // when the byte count last grew
@@ -137,18 +147,20 @@ CURLcode Transfer::Configure(const std::string& url, curl_slist* headers) {
   set(CURLOPT_ERRORBUFFER, curl_text_);
   set(CURLOPT_URL, url.c_str());
   set(CURLOPT_PROTOCOLS_STR, "http,https");
-  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // An https address is never given up for plain http on the way; OnRequest holds the same
+  // line for an http address once a redirect went to https.
+  set(CURLOPT_REDIR_PROTOCOLS_STR, IsHttpsAddress(url) ? "https" : "http,https");
+  set(CURLOPT_PREREQFUNCTION, &Transfer::OnRequest);
+  set(CURLOPT_PREREQDATA, static_cast<void*>(this));
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, kMaxRedirects);
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (!options_.ca_file.empty()) set(CURLOPT_CAINFO, options_.ca_file.c_str());
   set(CURLOPT_FAILONERROR, 1L);
-  // curl's own low-speed check averages over a few seconds and so fires late after a burst;
-  // OnProgress watches for the stall to the second, this stays as the backstop.
+  // A stall is no byte for the stall timeout, measured from the last byte by OnProgress. curl's
+  // low-speed limit is not used: it averages, and would give up on a slow but living server.
   set(CURLOPT_CONNECTTIMEOUT, options_.stall_timeout_seconds);
-  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-  set(CURLOPT_LOW_SPEED_TIME, options_.stall_timeout_seconds);
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_USERAGENT, kUserAgent);
   // gzip on the wire is welcome (the plain mirror files shrink to a quarter); it is inflated
@@ -166,20 +178,20 @@ CURLcode Transfer::Configure(const std::string& url, curl_slist* headers) {
 
 DownloadResult Transfer::Perform(const std::string& url) {
   const HeaderList headers(curl_slist_append(nullptr, "Accept-Encoding: gzip"));
-  if (!headers) return Failed("not enough memory");
+  if (!headers) return Failed(DownloadCause::kOther, "not enough memory");
   if (const CURLcode code = Configure(url, headers.get()); code != CURLE_OK) {
-    return Failed(std::string("libcurl refused an option: ") + curl_easy_strerror(code));
+    return Failed(DownloadCause::kOther, std::string("libcurl refused an option: ") + curl_easy_strerror(code));
   }
   last_arrival_ = Clock::now();
   const CURLcode code = curl_easy_perform(curl_);
   if (stopped_) return Interrupted();
-  if (!failure_.empty()) return Failed(failure_);
-  if (code != CURLE_OK) return Failed(DescribeFailure(code));
+  if (failure_) return Failed(*failure_);
+  if (code != CURLE_OK) return Failed(DescribeCurlFailure(curl_, code, curl_text_, options_.stall_timeout_seconds));
   try {
     if (entry_ == nullptr) StartBody();  // an empty body never reached OnBody
     entry_->Finish();
-  } catch (const RunError& error) {
-    return Failed(error.what());
+  } catch (const DownloadError& error) {
+    return Failed(error.failure());
   }
   curl_off_t done = 0;
   curl_off_t total = 0;
@@ -194,7 +206,10 @@ DownloadResult Transfer::Perform(const std::string& url) {
 void Transfer::StartBody() {
   long status = 0;
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status > 299) throw RunError(ErrorKind::kDownload, "HTTP " + std::to_string(status));
+  if (status == 206) {  // no range was asked for: this is a piece of the file, not the file
+    throw DownloadError(DownloadCause::kHttpStatus, "HTTP 206 (partial content) was not asked for");
+  }
+  if (status < 200 || status > 299) throw DownloadError(DownloadCause::kHttpStatus, "HTTP " + std::to_string(status));
   file_gzip_.emplace(file_sink_, false);
   entry_ = &*file_gzip_;
   const std::string encoding = ContentEncoding(curl_);
@@ -202,7 +217,7 @@ void Transfer::StartBody() {
     transfer_gzip_.emplace(*file_gzip_, true);
     entry_ = &*transfer_gzip_;
   } else if (!encoding.empty() && encoding != "identity") {
-    throw RunError(ErrorKind::kDownload, "unsupported content encoding '" + encoding + "'");
+    throw DownloadError(DownloadCause::kBadEncoding, "unsupported content encoding '" + encoding + "'");
   }
 }
 
@@ -213,10 +228,14 @@ std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, vo
     if (self.entry_ == nullptr) self.StartBody();
     self.entry_->Write({data, length});
     return length;
+  } catch (const DownloadError& error) {
+    self.failure_ = error.failure();
+  } catch (const std::bad_alloc&) {
+    self.Fail(DownloadCause::kOther, "not enough memory");
   } catch (const std::exception& error) {
-    self.failure_ = error.what();
-    return length == 0 ? 1 : 0;  // any count but `length` stops the transfer
+    self.Fail(DownloadCause::kOther, error.what());
   }
+  return length == 0 ? 1 : 0;  // any count but `length` stops the transfer
 }
 
 int Transfer::OnProgress(void* self_pointer, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
@@ -227,15 +246,30 @@ int Transfer::OnProgress(void* self_pointer, curl_off_t total, curl_off_t done, 
       return 1;
     }
     if (self.Stalled(done)) {
-      self.failure_ = self.StallText();
+      self.Fail(DownloadCause::kStalled, StallText(self.options_.stall_timeout_seconds));
       return 1;
     }
     self.Report(done, total, false);
     return 0;
   } catch (const std::exception& error) {
-    self.failure_ = error.what();
+    self.Fail(DownloadCause::kOther, error.what());
     return 1;
   }
+}
+
+// Called before each request goes out, the first and every redirect's: once one went over
+// https, a plain http one is refused before it is sent.
+int Transfer::OnRequest(void* self_pointer, char*, char*, int, int) {
+  auto& self = *static_cast<Transfer*>(self_pointer);
+  const char* address = nullptr;
+  curl_easy_getinfo(self.curl_, CURLINFO_EFFECTIVE_URL, &address);
+  const bool secure = address != nullptr && IsHttpsAddress(address);
+  if (self.secure_hop_seen_ && !secure) {
+    self.Fail(DownloadCause::kRedirect, "a redirect from https to http is not followed");
+    return CURL_PREREQFUNC_ABORT;
+  }
+  self.secure_hop_seen_ = self.secure_hop_seen_ || secure;
+  return CURL_PREREQFUNC_OK;
 }
 
 // Whether no byte has arrived for the stall timeout; curl calls OnProgress at least once a
@@ -250,10 +284,6 @@ bool Transfer::Stalled(curl_off_t done) {
   return now - last_arrival_ >= std::chrono::seconds(options_.stall_timeout_seconds);
 }
 
-std::string Transfer::StallText() const {
-  return "connection stalled for " + std::to_string(options_.stall_timeout_seconds) + " s";
-}
-
 void Transfer::Report(curl_off_t done, curl_off_t total, bool always) {
   const Clock::time_point now = Clock::now();
   if (!always && now - last_report_ < kProgressInterval) return;
@@ -262,47 +292,28 @@ void Transfer::Report(curl_off_t done, curl_off_t total, bool always) {
                              static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)), 0});
 }
 
-std::string Transfer::WithCurlText(const std::string& words) const {
-  return curl_text_[0] == '\0' ? words : words + ": " + curl_text_;
-}
-
-std::string Transfer::DescribeFailure(CURLcode code) const {
-  switch (code) {
-    case CURLE_HTTP_RETURNED_ERROR: {
-      long status = 0;
-      curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-      return "HTTP " + std::to_string(status);
-    }
-    case CURLE_OPERATION_TIMEDOUT: return StallText();
-    case CURLE_PARTIAL_FILE: return "the connection closed before the whole file arrived";
-    case CURLE_TOO_MANY_REDIRECTS: return "more than " + std::to_string(kMaxRedirects) + " redirects";
-    case CURLE_UNSUPPORTED_PROTOCOL: return WithCurlText("only http and https addresses are followed");
-    case CURLE_PEER_FAILED_VERIFICATION: return WithCurlText("the server's certificate was not accepted");
-    case CURLE_COULDNT_CONNECT: return WithCurlText("could not connect");
-    case CURLE_COULDNT_RESOLVE_HOST: return WithCurlText("unknown host");
-    default: return WithCurlText(curl_easy_strerror(code));
-  }
-}
-
 }  // namespace
 
 DownloadResult DownloadFile(const std::string& url, const std::string& destination, RunFrontEnd& front_end,
                             const DownloadOptions& options) {
-  if (url.empty()) return Failed("no download address");
+  if (url.empty()) return Failed(DownloadCause::kNoAddress, "no download address");
   const CurlHandle curl(InitializeDownloads() ? curl_easy_init() : nullptr);
-  if (!curl) return Failed("libcurl could not be started");
+  if (!curl) return Failed(DownloadCause::kOther, "libcurl could not be started");
+  DownloadResult result = DownloadResult::Done();
   try {
     ReplacementFile file(destination);  // refuses a read-only destination before any traffic
     OrbitFileSink sink(file, destination);
-    DownloadResult result = Transfer(curl.get(), options, front_end, sink).Perform(url);
-    if (result.status != DownloadResult::Status::kDone) return result;
-    if (std::string rejection = sink.Rejection(); !rejection.empty()) return Failed(std::move(rejection));
-    if (front_end.StopRequested()) return Interrupted();
-    file.Commit();
-    return result;
+    result = Transfer(curl.get(), options, front_end, sink).Perform(url);
+    if (result.status == DownloadResult::Status::kDone) {
+      if (front_end.StopRequested()) return Interrupted();
+      file.Commit();
+    }
   } catch (const RunError& error) {  // the temporary file is gone by now; the old file is untouched
-    return Failed("cannot replace " + destination + ": " + error.what());
+    result = Failed(DownloadCause::kLocalFile, "cannot replace " + destination + ": " + error.what());
   }
+  // The address may carry a password, and some words come from the library.
+  result.failure.reason = HidePasswords(result.failure.reason);
+  return result;
 }
 
 bool InitializeDownloads() {

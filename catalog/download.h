@@ -1,9 +1,9 @@
 // Fetching astorb.dat over HTTP(S) with libcurl.
 //
-// The body goes through gzip detection and inflation into astorb.dat.part next to the
-// destination, which is renamed over the destination only when the transfer completed and the
-// content looks like an orbit file. On any failure the temporary file is removed and the old
-// destination is left exactly as it was.
+// The body goes through gzip detection and inflation into a temporary file next to the
+// destination, which replaces the destination only when the transfer completed and the content's
+// first line is an orbit record (orbit_check.h). On any failure the temporary file is removed and
+// the old destination is left exactly as it was.
 #pragma once
 
 #include <string>
@@ -24,11 +24,13 @@ struct DownloadOptions {
 };
 
 // Fetches `url` into `destination` as described above. Redirects are followed (at most 10,
-// http and https only), TLS certificates and host names are verified, proxies come from the
-// usual environment variables. A status other than 2xx, a stall, a body shorter than its
-// announced length, corrupt gzip data, an empty body or an HTML page are failures; the
-// result's detail says which, in words. Progress goes to front_end.ReportProgress; when
-// front_end.StopRequested() turns true the transfer stops and the result is kInterrupted.
+// http and https only, never from https back to http), TLS certificates and host names are
+// verified, proxies come from the usual environment variables. A status other than 2xx (or a
+// 206 that was not asked for), no byte for the stall timeout, a body shorter than its announced
+// length, corrupt gzip data, or content that is not an orbit file are failures; the result
+// gives the cause and the reason in words, with any password in an address shown as "***".
+// Progress goes to front_end.ReportProgress; when front_end.StopRequested() turns true the
+// transfer stops and the result is kInterrupted.
 DownloadResult DownloadFile(const std::string& url, const std::string& destination, RunFrontEnd& front_end,
                             const DownloadOptions& options = {});
 

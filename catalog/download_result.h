@@ -2,7 +2,6 @@
 // reason in words ("HTTP 404", "could not resolve host qor", "not an orbit file").
 #pragma once
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,8 +55,11 @@ class DownloadError : public std::runtime_error {
   DownloadCause cause_;
 };
 
-// An address as it may be shown or logged: a password in it is replaced by "***"
-// ("http://user:***@host/x"); any other address comes back unchanged.
+// An address as it may be shown: a password in it becomes "***"
+// ("http://user:pass@host/x" -> "http://user:***@host/x"); other addresses stay as they are.
 std::string AddressForDisplay(std::string_view url);
+
+// `text` with the password of every address in it ("scheme://user:pass@...") shown as "***".
+std::string HidePasswords(std::string_view text);
 
 }  // namespace orbcat

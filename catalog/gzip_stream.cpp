@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "run_error.h"
+#include "download_result.h"
 
 namespace orbcat {
 namespace {
@@ -13,9 +13,9 @@ namespace {
 constexpr std::size_t kInflateOutputSize = std::size_t{1} << 20;
 constexpr int kGzipOnlyWindowBits = 16 + MAX_WBITS;  // gzip header and trailer, no zlib or raw
 
-RunError CorruptGzip(const char* zlib_message) {
-  return RunError(ErrorKind::kDownload,
-                  std::string("corrupt gzip data: ") + (zlib_message != nullptr ? zlib_message : "invalid data"));
+DownloadError CorruptGzip(const char* zlib_message) {
+  return DownloadError(DownloadCause::kBadEncoding,
+                       std::string("corrupt gzip data: ") + (zlib_message != nullptr ? zlib_message : "invalid data"));
 }
 
 bool StartsWithGzipMagic(std::string_view bytes) {
@@ -33,7 +33,7 @@ void GzipInflater::StreamDeleter::operator()(z_stream_s* stream) const noexcept 
 GzipInflater::GzipInflater(ByteSink& next) : next_(next), output_(kInflateOutputSize) {
   auto stream = std::make_unique<z_stream_s>();
   if (inflateInit2(stream.get(), kGzipOnlyWindowBits) != Z_OK) {
-    throw RunError(ErrorKind::kDownload, "not enough memory to inflate the gzip data");
+    throw DownloadError(DownloadCause::kOther, "not enough memory to inflate the gzip data");
   }
   stream_.reset(stream.release());
 }
@@ -70,7 +70,7 @@ void GzipInflater::Write(std::string_view bytes) {
 }
 
 void GzipInflater::Finish() {
-  if (!member_done_) throw RunError(ErrorKind::kDownload, "the gzip data ends early");
+  if (!member_done_) throw DownloadError(DownloadCause::kBadEncoding, "the gzip data ends early");
   next_.Finish();
 }
 
@@ -106,7 +106,8 @@ void GzipDetector::Decide() {
     return;
   }
   if (gzip_required_ && !head_.empty()) {
-    throw RunError(ErrorKind::kDownload, "corrupt gzip data: the server announced gzip but sent something else");
+    throw DownloadError(DownloadCause::kBadEncoding,
+                        "corrupt gzip data: the server announced gzip but sent something else");
   }
   target_ = &next_;
 }

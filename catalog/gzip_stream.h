@@ -12,8 +12,8 @@ struct z_stream_s;  // zlib's stream state, kept out of this header
 
 namespace orbcat {
 
-// Takes bytes in order. Write and Finish throw RunError (kind kDownload or kFile) when the data
-// is unusable or cannot be stored.
+// Takes bytes in order. Write and Finish throw DownloadError when the data is unusable
+// (kBadEncoding for damaged gzip, kNotOrbitFile, ...) or cannot be stored (kLocalFile).
 class ByteSink {
  public:
   virtual ~ByteSink() = default;

@@ -11,7 +11,6 @@ namespace orbcat {
 
 enum class ErrorKind {
   kInvalidInput,  // a range text that is not an integer, a bad setting
-  kDownload,      // the download failed
   kFile,          // a file could not be opened, read, written, closed or replaced
   kInterrupted,   // the user stopped the run
 };

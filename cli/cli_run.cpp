@@ -59,7 +59,6 @@ void ConsoleFrontEnd::ReportProgress(const RunProgress& progress) {
 int ExitCodeFor(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::kInvalidInput: return exit_code::kBadArguments;
-    case ErrorKind::kDownload: return exit_code::kDownloadFailed;
     case ErrorKind::kFile: return exit_code::kFileError;
     case ErrorKind::kInterrupted: return exit_code::kInterrupted;
   }

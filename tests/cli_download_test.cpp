@@ -111,7 +111,9 @@ struct FailureCase {
   const char* name;
   Where where;
   std::string path;
-  std::string diagnostic;  // the line after the message, without "orbcat-cli: "; empty: not checked
+  // The line after the message, without "orbcat-cli: "; empty: not checked. "{address}" stands
+  // for the host and port of the address.
+  std::string diagnostic;
   bool read_only_astorb = false;
 };
 void PrintTo(const FailureCase& param, std::ostream* out) { *out << param.name; }
@@ -121,13 +123,20 @@ std::vector<FailureCase> FailureCases() {
   return {
       {"NotFound", kHttp, "/status/404", "HTTP 404"},
       {"ServerError", kHttp, "/status/500", "HTTP 500"},
+      {"PartialContentNotAskedFor", kHttp, "/partial-206", "HTTP 206 (partial content) was not asked for"},
       {"HtmlPage", kHttp, "/html", "not an orbit file (HTML page)"},
+      {"HtmlPageWithUtf8Bom", kHttp, "/html-bom", "not an orbit file (HTML page)"},
+      {"ZipArchive", kHttp, "/zip", "not an orbit file (ZIP archive)"},
+      {"GzipStillPackedAfterTransferAndFile", kHttp, "/gzip-three-layers", "not an orbit file (still gzip-compressed)"},
+      {"OneRecordWithoutLineEnd", kHttp, "/record-without-line-end",
+       "not an orbit file (the file ends inside its first line)"},
       {"EmptyBody", kHttp, "/empty", "the file is empty"},
       {"DroppedMidBody", kHttp, "/dropped", "the connection closed before the whole file arrived"},
       {"Stall", kHttp, "/stall", "connection stalled for 1 s"},
       {"RedirectLoop", kHttp, "/redirect-loop", "more than 10 redirects"},
       {"CorruptGzip", kHttp, "/gzip-truncated", "the gzip data ends early"},
-      {"RefusedPort", kRefusedPort, "/astorb.dat", ""},
+      {"RefusedPort", kRefusedPort, "/astorb.dat", "could not connect to {address}"},
+      {"UnknownHost", kUnresolvable, "/astorb.dat", "could not resolve host orbcat-mirror.invalid"},
       {"SelfSignedHttps", kHttps, "/pub/astorb.dat.gz", ""},
       {"ReadOnlyAstorbDat", kHttp, "/public/astorb.txt", "", true},
   };
@@ -146,7 +155,8 @@ TEST_P(DownloadFailureTest, ReportsTheAddressExitsWith2AndChangesNothing) {
   EXPECT_EQ(result.exit_code, cli::exit_code::kDownloadFailed);
   EXPECT_EQ(FirstLine(result.err), "Error downloading file ASTORB.DAT " + url);
   if (!failure.diagnostic.empty()) {
-    EXPECT_EQ(result.err, "Error downloading file ASTORB.DAT " + url + "\norbcat-cli: " + failure.diagnostic + "\n");
+    const std::string diagnostic = download_testing::WithAddress(failure.diagnostic, url);
+    EXPECT_EQ(result.err, "Error downloading file ASTORB.DAT " + url + "\norbcat-cli: " + diagnostic + "\n");
   }
   EXPECT_EQ(result.out, kDownloadLines);
   folders.ExpectUntouched();

@@ -49,58 +49,80 @@ struct FetchCase {
   Where where;
   std::string path;
   Expect expect;
-  std::string detail;  // a failure's exact detail, or its beginning when it ends in "..."
+  DownloadCause cause = DownloadCause::kOther;  // a failure's cause
+  // A failure's exact reason, or its beginning when it ends in "..."; "{address}" stands for the
+  // host and port the case fetches from.
+  std::string reason = {};
 };
 void PrintTo(const FetchCase& param, std::ostream* out) { *out << param.name; }
 
-void ExpectDetail(const std::string& detail, const std::string& expected) {
+void ExpectReason(const std::string& reason, const std::string& expected) {
   if (expected.size() > 3 && expected.ends_with("...")) {
-    EXPECT_EQ(detail.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << detail;
-    EXPECT_GT(detail.size(), expected.size() - 3) << "the library's own words are missing";
+    EXPECT_EQ(reason.substr(0, expected.size() - 3), expected.substr(0, expected.size() - 3)) << reason;
+    EXPECT_GT(reason.size(), expected.size() - 3) << "the library's own words are missing";
   } else {
-    EXPECT_EQ(detail, expected);
+    EXPECT_EQ(reason, expected);
   }
 }
 
 std::vector<FetchCase> FetchCases() {
   using enum Where;
   using enum Expect;
+  using enum DownloadCause;
+  const std::string truncated = "the connection closed before the whole file arrived";
+  const std::string gzip_ends = "the gzip data ends early";
   return {
-      {"PlainFile", kHttp, "/public/astorb.txt", kFullFile, ""},
-      {"First9999File", kHttp, "/public/astorb_9999.txt", kFirst9999, ""},
-      {"GzipFileServedAsIs", kHttp, "/pub/astorb.dat.gz", kFullFile, ""},
-      {"GzipContentEncoding", kHttp, "/gzip-encoding", kFullFile, ""},
-      {"GzipFileInsideGzipEncoding", kHttp, "/gzip-encoding-of-gz", kFullFile, ""},
-      {"ConcatenatedGzipMembers", kHttp, "/gzip-members", kFullFile, ""},
-      {"ChunkedBody", kHttp, "/chunked", kFullFile, ""},
-      {"Redirect", kHttp, "/redirect", kFullFile, ""},
-      {"TenRedirects", kHttp, "/hops/10", kFullFile, ""},
-      {"NotFound", kHttp, "/status/404", kFailure, "HTTP 404"},
-      {"ServerError", kHttp, "/status/500", kFailure, "HTTP 500"},
-      {"Forbidden", kHttp, "/status/403", kFailure, "HTTP 403"},
-      {"HtmlPageWithStatus200", kHttp, "/html", kFailure, "not an orbit file (HTML page)"},
-      {"HtmlPageAfterBlankLines", kHttp, "/html-after-blanks", kFailure, "not an orbit file (HTML page)"},
-      {"GzippedHtmlPage", kHttp, "/html-gzip", kFailure, "not an orbit file (HTML page)"},
-      {"EmptyBody", kHttp, "/empty", kFailure, "the file is empty"},
-      {"OnlyBlankLines", kHttp, "/blank", kFailure, "the file is empty"},
-      {"DroppedMidBody", kHttp, "/dropped", kFailure, "the connection closed before the whole file arrived"},
-      {"ChunkedDroppedMidBody", kHttp, "/chunked-dropped", kFailure,
-       "the connection closed before the whole file arrived"},
-      {"StallMidBody", kHttp, "/stall", kFailure, "connection stalled for 1 s"},
-      {"StallBeforeHeaders", kHttp, "/stall-before-headers", kFailure, "connection stalled for 1 s"},
-      {"RedirectLoop", kHttp, "/redirect-loop", kFailure, "more than 10 redirects"},
-      {"ElevenRedirects", kHttp, "/hops/11", kFailure, "more than 10 redirects"},
-      {"RedirectToFtp", kHttp, "/redirect-ftp", kFailure, "only http and https addresses are followed: ..."},
-      {"RedirectToLocalFile", kHttp, "/redirect-file", kFailure, "only http and https addresses are followed: ..."},
-      {"CorruptGzip", kHttp, "/gzip-corrupt", kFailure, "corrupt gzip data: ..."},
-      {"TruncatedGzip", kHttp, "/gzip-truncated", kFailure, "the gzip data ends early"},
-      {"GarbageAfterGzip", kHttp, "/gzip-trailing-garbage", kFailure, "corrupt gzip data: incorrect header check"},
-      {"GzipEncodingWithoutGzip", kHttp, "/gzip-encoding-not-gzip", kFailure,
+      {"PlainFile", kHttp, "/public/astorb.txt", kFullFile},
+      {"First9999File", kHttp, "/public/astorb_9999.txt", kFirst9999},
+      {"GzipFileServedAsIs", kHttp, "/pub/astorb.dat.gz", kFullFile},
+      {"GzipContentEncoding", kHttp, "/gzip-encoding", kFullFile},
+      {"GzipFileInsideGzipEncoding", kHttp, "/gzip-encoding-of-gz", kFullFile},
+      {"ConcatenatedGzipMembers", kHttp, "/gzip-members", kFullFile},
+      {"ChunkedBody", kHttp, "/chunked", kFullFile},
+      {"Redirect", kHttp, "/redirect", kFullFile},
+      {"TenRedirects", kHttp, "/hops/10", kFullFile},
+      {"NotFound", kHttp, "/status/404", kFailure, kHttpStatus, "HTTP 404"},
+      {"ServerError", kHttp, "/status/500", kFailure, kHttpStatus, "HTTP 500"},
+      {"Forbidden", kHttp, "/status/403", kFailure, kHttpStatus, "HTTP 403"},
+      {"PartialContentNotAskedFor", kHttp, "/partial-206", kFailure, kHttpStatus,
+       "HTTP 206 (partial content) was not asked for"},
+      {"HtmlPageWithStatus200", kHttp, "/html", kFailure, kNotOrbitFile, "not an orbit file (HTML page)"},
+      {"HtmlPageWithUtf8Bom", kHttp, "/html-bom", kFailure, kNotOrbitFile, "not an orbit file (HTML page)"},
+      {"HtmlPageAfterBlankLines", kHttp, "/html-after-blanks", kFailure, kNotOrbitFile,
+       "not an orbit file (the first line is blank)"},
+      {"GzippedHtmlPage", kHttp, "/html-gzip", kFailure, kNotOrbitFile, "not an orbit file (HTML page)"},
+      {"ZipArchive", kHttp, "/zip", kFailure, kNotOrbitFile, "not an orbit file (ZIP archive)"},
+      {"Json", kHttp, "/json", kFailure, kNotOrbitFile, "not an orbit file (JSON data)"},
+      {"GzipStillPackedAfterTransferAndFile", kHttp, "/gzip-three-layers", kFailure, kNotOrbitFile,
+       "not an orbit file (still gzip-compressed)"},
+      {"OneRecordWithoutLineEnd", kHttp, "/record-without-line-end", kFailure, kNotOrbitFile,
+       "not an orbit file (the file ends inside its first line)"},
+      {"EmptyBody", kHttp, "/empty", kFailure, kNotOrbitFile, "the file is empty"},
+      {"OnlyBlankLines", kHttp, "/blank", kFailure, kNotOrbitFile, "not an orbit file (the first line is blank)"},
+      {"DroppedMidBody", kHttp, "/dropped", kFailure, kTruncated, truncated},
+      {"ChunkedDroppedMidBody", kHttp, "/chunked-dropped", kFailure, kTruncated, truncated},
+      {"StallMidBody", kHttp, "/stall", kFailure, kStalled, "connection stalled for 1 s"},
+      {"StallBeforeHeaders", kHttp, "/stall-before-headers", kFailure, kStalled, "connection stalled for 1 s"},
+      {"RedirectLoop", kHttp, "/redirect-loop", kFailure, kRedirect, "more than 10 redirects"},
+      {"ElevenRedirects", kHttp, "/hops/11", kFailure, kRedirect, "more than 10 redirects"},
+      {"RedirectToFtp", kHttp, "/redirect-ftp", kFailure, kRedirect,
+       "a redirect to ftp is not followed (only http and https)"},
+      {"RedirectToLocalFile", kHttp, "/redirect-file", kFailure, kRedirect,
+       "a redirect to file is not followed (only http and https)"},
+      {"CorruptGzip", kHttp, "/gzip-corrupt", kFailure, kBadEncoding, "corrupt gzip data: ..."},
+      {"TruncatedGzip", kHttp, "/gzip-truncated", kFailure, kBadEncoding, gzip_ends},
+      {"GarbageAfterGzip", kHttp, "/gzip-trailing-garbage", kFailure, kBadEncoding,
+       "corrupt gzip data: incorrect header check"},
+      {"GzipEncodingWithoutGzip", kHttp, "/gzip-encoding-not-gzip", kFailure, kBadEncoding,
        "corrupt gzip data: the server announced gzip but sent something else"},
-      {"UnsupportedEncoding", kHttp, "/encoding-br", kFailure, "unsupported content encoding 'br'"},
-      {"RefusedPort", kRefusedPort, "/public/astorb.txt", kFailure, "could not connect: ..."},
-      {"SelfSignedCertificate", kHttps, "/public/astorb.txt", kFailure, "the server's certificate was not accepted: ..."},
-      {"NoAddress", kNowhere, "", kFailure, "no download address"},
+      {"UnsupportedEncoding", kHttp, "/encoding-br", kFailure, kBadEncoding, "unsupported content encoding 'br'"},
+      {"RefusedPort", kRefusedPort, "/public/astorb.txt", kFailure, kCouldNotConnect,
+       "could not connect to {address}"},
+      {"UnknownHost", kUnresolvable, "/public/astorb.txt", kFailure, kUnknownHost,
+       "could not resolve host orbcat-mirror.invalid"},
+      {"SelfSignedCertificate", kHttps, "/public/astorb.txt", kFailure, kCertificate,
+       "the server's certificate was not accepted: ..."},
+      {"NoAddress", kNowhere, "", kFailure, kNoAddress, "no download address"},
   };
 }
 
@@ -114,7 +136,8 @@ TEST_P(FetchTest, ReplacesAstorbDatOnlyWithACompleteOrbitFile) {
   const DownloadResult result = DownloadFile(url, folder.astorb_dat(), front_end, DownloadOptions{1, {}});
   if (fetch.expect == Expect::kFailure) {
     EXPECT_EQ(result.status, Status::kFailed);
-    ExpectDetail(result.failure.reason, fetch.detail);
+    EXPECT_EQ(result.failure.cause, fetch.cause) << result.failure.reason;
+    ExpectReason(result.failure.reason, download_testing::WithAddress(fetch.reason, url));
     folder.ExpectUntouched();
   } else {
     ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
@@ -164,6 +187,7 @@ TEST(DownloadDestination, ReadOnlyAstorbDatIsAFailedDownloadAndStaysAsItWas) {
   const DownloadResult result =
       DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
   EXPECT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.failure.cause, DownloadCause::kLocalFile);
   EXPECT_EQ(result.failure.reason, "cannot replace " + folder.astorb_dat() + ": File access denied");
   folder.ExpectUntouched();
   struct stat info {};
@@ -185,8 +209,84 @@ TEST(DownloadDestination, FullDiskIsAFailedDownloadAndLeavesNoTemporaryFile) {
   const DownloadResult result =
       DownloadFile(HttpTestServer::Get().Url("/public/astorb.txt"), folder.astorb_dat(), front_end);
   EXPECT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.failure.cause, DownloadCause::kLocalFile);
   EXPECT_EQ(result.failure.reason, "cannot write " + folder.astorb_dat() + ": Disk full");
   folder.ExpectUntouched();
+}
+
+TEST(DownloadStall, ASlowServerThatKeepsSendingIsNotAStall) {
+  // One byte every 2 s for 8 s, then the rest: never 3 s without a byte, though the average
+  // stays far below a byte a second for the first 8 s.
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  const HttpTestServer& server = HttpTestServer::Get();
+  const DownloadResult result =
+      DownloadFile(server.Url("/trickle"), folder.astorb_dat(), front_end, DownloadOptions{3, {}});
+  ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
+  EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
+}
+
+// Redirects between the https and the http side of the test server, whose certificate is
+// trusted here: https may be reached from http, but is never left for plain http again.
+struct RedirectCase {
+  const char* name;
+  bool start_secure;
+  std::string path;
+  bool accepted;
+};
+void PrintTo(const RedirectCase& param, std::ostream* out) { *out << param.name; }
+
+class RedirectSchemeTest : public ::testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectSchemeTest, HttpsIsNeverLeftForPlainHttp) {
+  const RedirectCase& redirect = GetParam();
+  const HttpTestServer& server = HttpTestServer::Get();
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  const std::string url = redirect.start_secure ? server.SecureUrl(redirect.path) : server.Url(redirect.path);
+  const DownloadResult result =
+      DownloadFile(url, folder.astorb_dat(), front_end, DownloadOptions{5, server.CertificateFile()});
+  if (redirect.accepted) {
+    ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
+    EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
+  } else {
+    EXPECT_EQ(result.status, Status::kFailed);
+    EXPECT_EQ(result.failure.cause, DownloadCause::kRedirect);
+    EXPECT_EQ(result.failure.reason, "a redirect from https to http is not followed");
+    folder.ExpectUntouched();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, RedirectSchemeTest,
+    ::testing::Values(RedirectCase{"HttpToHttps", false, "/to-https/public/astorb.txt", true},
+                      RedirectCase{"HttpsToHttps", true, "/to-https/public/astorb.txt", true},
+                      RedirectCase{"HttpsToHttp", true, "/to-http/public/astorb.txt", false},
+                      RedirectCase{"HttpToHttpsToHttp", false, "/to-https/to-http/public/astorb.txt", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A password in the address never shows in the reason, whichever way the download fails.
+TEST(DownloadReason, NeverShowsThePasswordOfTheAddress) {
+  const HttpTestServer& server = HttpTestServer::Get();
+  const std::string refused = "127.0.0.1:" + std::to_string(download_testing::RefusedPort());
+  const struct {
+    std::string url;
+    std::string reason;
+  } cases[] = {
+      {"http://user:s3cret@orbcat-mirror.invalid/astorb.dat", "could not resolve host orbcat-mirror.invalid"},
+      {"http://user:s3cret@" + refused + "/astorb.dat", "could not connect to " + refused},
+      {"http://user:s3cret@" + server.HostAndPort() + "/status/404", "HTTP 404"},
+      {"http://user:s3cret@" + server.HostAndPort() + "/redirect-ftp",
+       "a redirect to ftp is not followed (only http and https)"},
+  };
+  for (const auto& failing : cases) {
+    WorkingFolder folder;
+    RecordingFrontEnd front_end;
+    const DownloadResult result = DownloadFile(failing.url, folder.astorb_dat(), front_end, DownloadOptions{5, {}});
+    EXPECT_EQ(result.status, Status::kFailed) << failing.url;
+    EXPECT_EQ(result.failure.reason, failing.reason) << failing.url;
+    folder.ExpectUntouched();
+  }
 }
 
 // Sets an environment variable for one test.
@@ -211,6 +311,19 @@ TEST(DownloadProxy, HttpProxyFromTheEnvironmentIsUsed) {
       DownloadFile("http://orbcat-mirror.invalid/public/astorb.txt", folder.astorb_dat(), front_end);
   ASSERT_EQ(result.status, Status::kDone) << result.failure.reason;
   EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
+}
+
+TEST(DownloadProxy, UnknownProxyHostIsNamedWithoutItsPassword) {
+  HttpTestServer::Get();  // clears the proxy variables first
+  const ScopedEnvironment proxy("http_proxy", "http://user:s3cret@orbcat-proxy.invalid:3128");
+  WorkingFolder folder;
+  RecordingFrontEnd front_end;
+  const DownloadResult result =
+      DownloadFile("http://orbcat-mirror.invalid/public/astorb.txt", folder.astorb_dat(), front_end);
+  EXPECT_EQ(result.status, Status::kFailed);
+  EXPECT_EQ(result.failure.cause, DownloadCause::kUnknownHost);
+  EXPECT_EQ(result.failure.reason, "could not resolve proxy orbcat-proxy.invalid");
+  folder.ExpectUntouched();
 }
 
 // The self-signed server is refused because nobody vouches for its certificate: trusted, it
@@ -239,7 +352,8 @@ TEST_P(TlsTest, CertificateAndHostNameAreVerified) {
     EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
   } else {
     EXPECT_EQ(result.status, Status::kFailed);
-    ExpectDetail(result.failure.reason, "the server's certificate was not accepted: ...");
+    EXPECT_EQ(result.failure.cause, DownloadCause::kCertificate);
+    ExpectReason(result.failure.reason, "the server's certificate was not accepted: ...");
     folder.ExpectUntouched();
   }
 }

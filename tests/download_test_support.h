@@ -35,19 +35,23 @@ using ScratchFolder = orbcat::testing::TempFolder;
 using orbcat::testing::ReadFile;
 using orbcat::testing::WriteFile;
 
+// The two records the publisher shows as examples, 267 characters each, without line end.
+inline const std::string kPublishedCeres =
+    "     1 Ceres              E. Bowell        3.34  0.12 0.72 913.0 G?      0   0   0   0   0   0 56959 4750 "
+    "19960427  80.477333  71.802404  80.659857 10.600303 0.07604100   2.76788714 19960414 2.3E-02  1.4E-04 "
+    "19960416 2.7E-02 19960530 3.1E-02 20040111 3.1E-02 20040111";
+inline const std::string kPublishedHertzsprung =
+    "  1693 Hertzsprung        E. Bowell       10.97  0.15 0.74  39.5 C       0   0   0   0   0   0 20972   25 "
+    "19960427 322.276332 234.698906  70.393559 11.942428 0.27460300   2.79629204 19950513 9.0E-01  7.9E-03 "
+    "19960416 1.2E+00 19960610 1.3E+00 20010812 9.0E-01 20010813";
+
 // `count` astorb.dat lines as the publisher writes them, numbered 1 to `count`, alternating the
 // two published records so that the text is not one line repeated.
 inline std::string OrbitText(int count) {
-  static const std::string kRecords[] = {
-      "     1 Ceres              E. Bowell        3.34  0.12 0.72 913.0 G?      0   0   0   0   0   0 56959 4750 "
-      "19960427  80.477333  71.802404  80.659857 10.600303 0.07604100   2.76788714 19960414 2.3E-02  1.4E-04 "
-      "19960416 2.7E-02 19960530 3.1E-02 20040111 3.1E-02 20040111",
-      "  1693 Hertzsprung        E. Bowell       10.97  0.15 0.74  39.5 C       0   0   0   0   0   0 20972   25 "
-      "19960427 322.276332 234.698906  70.393559 11.942428 0.27460300   2.79629204 19950513 9.0E-01  7.9E-03 "
-      "19960416 1.2E+00 19960610 1.3E+00 20010812 9.0E-01 20010813"};
+  const std::string* records[] = {&kPublishedCeres, &kPublishedHertzsprung};
   std::string text;
   for (int number = 1; number <= count; ++number) {
-    std::string line = kRecords[number % 2];
+    std::string line = *records[number % 2];
     const std::string digits = std::to_string(number);
     line.replace(0, 6, std::string(6 - digits.size(), ' ') + digits);
     text += line + "\n";
@@ -158,16 +162,33 @@ inline int RefusedPort() {
 }
 
 // Where a test case fetches from; the address is made when the test runs, not when it is listed.
-enum class Where { kHttp, kHttps, kRefusedPort, kNowhere };
+enum class Where { kHttp, kHttps, kRefusedPort, kUnresolvable, kNowhere };
 
 inline std::string UrlFor(Where where, const std::string& path) {
+  if (where != Where::kNowhere) HttpTestServer::Get();  // started, so proxy variables are cleared
   switch (where) {
     case Where::kHttp: return HttpTestServer::Get().Url(path);
     case Where::kHttps: return HttpTestServer::Get().SecureUrl(path);
     case Where::kRefusedPort: return "http://127.0.0.1:" + std::to_string(RefusedPort()) + path;
+    case Where::kUnresolvable: return "http://orbcat-mirror.invalid" + path;  // .invalid never resolves
     case Where::kNowhere: return {};
   }
   return {};
+}
+
+// "http://127.0.0.1:8080/x" -> "127.0.0.1:8080"
+inline std::string HostAndPortOf(const std::string& url) {
+  const std::size_t start = url.find("://") + 3;
+  return url.substr(start, url.find('/', start) - start);
+}
+
+// `text` with "{address}" standing for the host and port of `url`.
+inline std::string WithAddress(std::string text, const std::string& url) {
+  const std::string placeholder = "{address}";
+  if (const std::size_t at = text.find(placeholder); at != std::string::npos) {
+    text.replace(at, placeholder.size(), HostAndPortOf(url));
+  }
+  return text;
 }
 
 }  // namespace orbcat::download_testing

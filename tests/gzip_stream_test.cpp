@@ -5,7 +5,7 @@
 
 #include "download_test_support.h"
 #include "gzip_stream.h"
-#include "run_error.h"
+#include "download_result.h"
 
 namespace orbcat {
 namespace {
@@ -104,14 +104,15 @@ TEST_P(DamagedGzipTest, IsRefusedWithItsReason) {
     try {
       PassThrough(damaged.input, piece_size, damaged.gzip_required);
       ADD_FAILURE() << "accepted in pieces of " << piece_size;
-    } catch (const RunError& error) {
+    } catch (const DownloadError& error) {
+      EXPECT_EQ(error.cause(), DownloadCause::kBadEncoding) << "pieces of " << piece_size;
       EXPECT_EQ(std::string(error.what()), damaged.message) << "pieces of " << piece_size;
     }
   }
 }
 
 TEST(DamagedGzip, CorruptDataIsRefused) {
-  EXPECT_THROW(PassThrough(Corrupted(Gzip(Plain())), 4096), RunError);
+  EXPECT_THROW(PassThrough(Corrupted(Gzip(Plain())), 4096), DownloadError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, DamagedGzipTest, ::testing::ValuesIn(DamagedCases()),

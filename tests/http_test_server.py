@@ -11,11 +11,13 @@ self-signed certificate for 127.0.0.1 made with openssl into --cert-dir.
 import argparse
 import gzip
 import http.server
+import io
 import os
 import ssl
 import subprocess
 import sys
 import threading
+import zipfile
 
 STOP = threading.Event()
 LONGEST_SLEEP = 20  # seconds; every handler that waits gives up after this
@@ -23,6 +25,13 @@ LONGEST_SLEEP = 20  # seconds; every handler that waits gives up after this
 
 def gz(data):
     return gzip.compress(data, compresslevel=6, mtime=0)
+
+
+def zipped(name, data):
+    packed = io.BytesIO()
+    with zipfile.ZipFile(packed, "w", zipfile.ZIP_DEFLATED) as archive:
+        archive.writestr(name, data)
+    return packed.getvalue()
 
 
 def make_certificate(openssl, folder):
@@ -38,6 +47,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     full = b""
     first = b""
     full_gz = b""
+    http_port = 0
+    https_port = 0
 
     def log_message(self, *args):
         pass
@@ -120,6 +131,31 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
         self.close_connection = True
 
+    def trickle(self, body, slow_bytes=5, pause=2.0):
+        """The first `slow_bytes` bytes one at a time, `pause` seconds apart, then the rest at once:
+        a slow server that never stops sending for as long as `pause`."""
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        for index in range(slow_bytes):
+            if index > 0 and STOP.wait(pause):
+                return
+            self.wfile.write(body[index:index + 1])
+            self.wfile.flush()
+        self.wfile.write(body[slow_bytes:])
+        self.wfile.flush()
+
+    def partial_content(self, body):
+        """A 206 answer that no range request asked for."""
+        self.send_response(206)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Range", "bytes 0-%d/%d" % (len(body) - 1, len(body) * 2))
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+
     def do_GET(self):
         path = self.path
         if path.startswith("http://"):  # a proxy request carries the whole address
@@ -141,6 +177,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "/gzip-corrupt": lambda: self.send(corrupt(full_gz), "application/gzip"),
             "/gzip-truncated": lambda: self.send(full_gz[:-1000], "application/gzip"),
             "/gzip-trailing-garbage": lambda: self.send(full_gz + b"garbage!", "application/gzip"),
+            "/gzip-three-layers": lambda: self.send(gz(gz(full_gz)), "application/gzip", encoding="gzip"),
             "/gzip-encoding-not-gzip": lambda: self.send(full, encoding="gzip"),
             "/encoding-br": lambda: self.send(full, encoding="br"),
             "/chunked": lambda: self.chunked(full),
@@ -152,6 +189,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "/html": lambda: self.send(b"<!DOCTYPE html>\n<html><body>Mirror down</body></html>\n", "text/html"),
             "/html-after-blanks": lambda: self.send(b"\r\n \t\n<html><body>Not found</body></html>", "text/html"),
             "/html-gzip": lambda: self.send(gz(b"<html>gone</html>"), "text/html", encoding="gzip"),
+            "/html-bom": lambda: self.send(b"\xef\xbb\xbf<!DOCTYPE html>\n<html><body>Moved</body></html>\n",
+                                           "text/html"),
+            "/zip": lambda: self.send(zipped("astorb.dat", full[:100000]), "application/zip"),
+            "/json": lambda: self.send(b'{"error": "not found"}\n', "application/json"),
+            "/record-without-line-end": lambda: self.send(full[:full.index(b"\n")]),
+            "/partial-206": lambda: self.partial_content(full),
+            "/trickle": lambda: self.trickle(full),
             "/empty": lambda: self.send(b""),
             "/blank": lambda: self.send(b" \r\n\t\r\n"),
             "/dropped": lambda: self.partial(full, len(full) // 2, then_wait=False),
@@ -165,6 +209,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/hops/"):  # /hops/N: N redirects, then the full file
             hops = int(path[len("/hops/"):])
             return self.redirect("/hops/%d" % (hops - 1)) if hops > 0 else self.send(full)
+        if path.startswith("/to-http/"):  # /to-http/REST: a redirect to REST on the http side
+            return self.redirect("http://127.0.0.1:%d/%s" % (self.http_port, path[len("/to-http/"):]))
+        if path.startswith("/to-https/"):
+            return self.redirect("https://127.0.0.1:%d/%s" % (self.https_port, path[len("/to-https/"):]))
         if path.startswith("/status/"):
             return self.send(b"<html>error page</html>", "text/html", status=int(path[len("/status/"):]))
         return self.send(b"<html>no such test path</html>", "text/html", status=404)
@@ -204,6 +252,7 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(*make_certificate(args.openssl, args.cert_dir))
     secure.socket = context.wrap_socket(secure.socket, server_side=True, do_handshake_on_connect=False)
+    Handler.http_port, Handler.https_port = plain.server_address[1], secure.server_address[1]
     serve(plain)
     serve(secure)
     print("ready http=%d https=%d" % (plain.server_address[1], secure.server_address[1]), flush=True)
