@@ -101,6 +101,7 @@ class WindowDesignTest : public QObject {
   void tabOrder();
   void defaults();
   void hintsAndColours();
+  void downloadButtonIsRedOnlyWhileEnabled();
   void helpTextHasSixteenLines();
   void fontIsTheDesignFontOrAnElevenPixelSansSerif();
   void noCaptionIsCutOff_data();
@@ -240,12 +241,41 @@ void WindowDesignTest::hintsAndColours() {
            QStringLiteral("Connect to web site selected, download astorb.dat file, and process it"));
   QCOMPARE(form.BitBtn1->toolTip(), QStringLiteral("Open a new browser window to check the mirror status"));
   QCOMPARE(form.STATUS->palette().color(QPalette::Base), QColor(221, 238, 238));
-  QCOMPARE(form.Scarica->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
   QCOMPARE(form.STATUS->frameShape(), QFrame::Box);
   QCOMPARE(form.STATUS->frameShadow(), QFrame::Plain);
   QCOMPARE(form.Memo1->frameShape(), QFrame::Box);
   QCOMPARE(form.FTP_Group->frameShape(), QFrame::Box);
   QCOMPARE(form.FTP_Group->frameShadow(), QFrame::Plain);
+}
+
+namespace {
+
+// Pixels of the button that are clearly red: the red text (anti-aliased), never the frame.
+int RedPixels(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() - qMax(pixel.green(), pixel.blue()) > 80) ++red;
+    }
+  }
+  return red;
+}
+
+}  // namespace
+
+void WindowDesignTest::downloadButtonIsRedOnlyWhileEnabled() {
+  TMainForm form({}, {});
+  const QPalette palette = form.Scarica->palette();
+  QCOMPARE(palette.color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+  QCOMPARE(palette.color(QPalette::Inactive, QPalette::ButtonText), QColor(255, 0, 0));
+  const QColor style_disabled = QApplication::palette(form.Scarica).color(QPalette::Disabled, QPalette::ButtonText);
+  QCOMPARE(palette.color(QPalette::Disabled, QPalette::ButtonText), style_disabled);
+  QVERIFY(style_disabled != QColor(255, 0, 0));
+  QVERIFY(RedPixels(form.Scarica) > 0);
+  form.Scarica->setEnabled(false);  // as during a run
+  QCOMPARE(RedPixels(form.Scarica), 0);
 }
 
 void WindowDesignTest::helpTextHasSixteenLines() {

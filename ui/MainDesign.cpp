@@ -147,8 +147,12 @@ QStringList TMainForm::HelpText() const {
 }
 
 void TMainForm::CreateButtons() {
+  // Red text while the button can be pressed; disabled (during a run) it keeps the style's
+  // disabled colour, so that it looks disabled.
   QPalette red_text = Scarica->palette();
-  red_text.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    red_text.setColor(group, QPalette::ButtonText, QColor(255, 0, 0));
+  }
   Scarica->setPalette(red_text);
   Scarica->setToolTip(
       QStringLiteral("Connect to web site selected, download astorb.dat file, and process it"));
