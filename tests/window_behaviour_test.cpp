@@ -304,10 +304,10 @@ void WindowBehaviourTest::formShowSetsThePathsAndFolder() {
   QCOMPARE(form.cartella->text(), QStringLiteral("cartella"));  // until the window is shown
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  const QString working_folder = QString::fromStdString(folder.folder());
-  QCOMPARE(form.cartella->text(), QStringLiteral("Working folder: ") + working_folder);
-  QCOMPARE(form.astorbDatPath(), working_folder + QStringLiteral("astorb.dat"));
-  QCOMPARE(form.asteroidCatPath(), working_folder + QStringLiteral("asteroid.cat"));
+  const std::string working_folder = folder.folder();
+  QCOMPARE(form.cartella->text(), QStringLiteral("Working folder: ") + QString::fromStdString(working_folder));
+  QCOMPARE(form.astorbDatPath(), working_folder + "astorb.dat");
+  QCOMPARE(form.asteroidCatPath(), working_folder + "asteroid.cat");
   QVERIFY(form.Scarica->hasFocus() || !form.isActiveWindow());
   QVERIFY(folder.entries().isEmpty());
 }

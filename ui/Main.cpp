@@ -94,10 +94,11 @@ void TMainForm::SetLabelCaption(QLabel* label, const QString& caption) {
 void TMainForm::FormShow() {
   const std::string folder =
       environment_.working_folder.empty() ? orbcat::ExecutableFolder() : environment_.working_folder;
+  // Only the caption is decoded (where the name is not valid text it shows replacement marks).
   SetLabelCaption(cartella, QStringLiteral("Working folder: ") + QFile::decodeName(folder.c_str()));
   const orbcat::StatusPanel panel = orbcat::ReadStatusPanel(folder, Now());
-  Astorb_dat_path = QFile::decodeName(panel.astorb_dat_path.c_str());
-  Asteroid_cat_path = QFile::decodeName(panel.asteroid_cat_path.c_str());
+  Astorb_dat_path = panel.astorb_dat_path;
+  Asteroid_cat_path = panel.asteroid_cat_path;
   const QLocale locale = Locale();
   using orbcat::ui::LastSavedCaption;
   using orbcat::ui::SizeCaption;

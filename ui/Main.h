@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include <QFont>
 #include <QStringList>
@@ -88,8 +89,9 @@ class TMainForm : public QWidget {
   [[nodiscard]] QStringList statusLog() const;
   [[nodiscard]] bool isRunning() const { return running_; }
   [[nodiscard]] QProgressBar* runProgressBar() const { return progress_bar_; }
-  [[nodiscard]] QString astorbDatPath() const { return Astorb_dat_path; }
-  [[nodiscard]] QString asteroidCatPath() const { return Asteroid_cat_path; }
+  // The two paths as the operating system names them (bytes on Linux).
+  [[nodiscard]] const std::string& astorbDatPath() const { return Astorb_dat_path; }
+  [[nodiscard]] const std::string& asteroidCatPath() const { return Asteroid_cat_path; }
 
   static const QString kStatusBarText;
 
@@ -127,8 +129,10 @@ class TMainForm : public QWidget {
   [[nodiscard]] QLocale Locale() const;
   [[nodiscard]] orbcat::Clock::time_point Now() const;
 
-  QString Astorb_dat_path;
-  QString Asteroid_cat_path;
+  // Kept as the operating system gives them: a folder name that is not valid text in the
+  // locale's encoding would not survive a round trip through QString.
+  std::string Astorb_dat_path;
+  std::string Asteroid_cat_path;
 
   orbcat::ui::WindowAddresses addresses_;
   orbcat::Downloader download_;
