@@ -31,6 +31,16 @@ void SetModified(const ScratchFolder& folder, const QString& name, orbcat::Clock
   std::filesystem::last_write_time(folder.path(name).toStdString(), std::chrono::file_clock::from_sys(when));
 }
 
+// The name of the control that has the keyboard focus; the items of FTP_Group by their index.
+QString FocusName(const TMainForm& form) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return QStringLiteral("(none)");
+  for (int index = 0; index < form.FTP_Group->count(); ++index) {
+    if (focus == form.FTP_Group->item(index)) return QStringLiteral("FTP_Group item %1").arg(index);
+  }
+  return focus->objectName();
+}
+
 }  // namespace
 
 class WindowBehaviourTest : public QObject {
@@ -42,6 +52,9 @@ class WindowBehaviourTest : public QObject {
   void keyFilter();
   void focusInARangeEditChoosesFrom_data();
   void focusInARangeEditChoosesFrom();
+  void tabEntersARadioSetOnItsCheckedItem_data();
+  void tabEntersARadioSetOnItsCheckedItem();
+  void arrowKeysMoveWithinARadioSetAndMoveItsTabStop();
   void linksOpenTheirAddressesAndTouchNothing_data();
   void linksOpenTheirAddressesAndTouchNothing();
   void refusedRangeChangesNothing_data();
@@ -127,6 +140,86 @@ void WindowBehaviourTest::focusInARangeEditChoosesFrom() {
   QVERIFY(!form.diecimila->isChecked());
   QCOMPARE(form.NumeroRigheDa->text(), QStringLiteral("1"));  // only reading changes no value
   QCOMPARE(form.NumeroRigheA->text(), QStringLiteral("500"));
+}
+
+void WindowBehaviourTest::tabEntersARadioSetOnItsCheckedItem_data() {
+  QTest::addColumn<QString>("mode");          // the radio button checked first
+  QTest::addColumn<int>("source");            // the item of FTP_Group checked first
+  QTest::addColumn<QString>("start");         // where the focus is first
+  QTest::addColumn<bool>("backwards");        // Shift+Tab instead of Tab
+  QTest::addColumn<QStringList>("focusAfterEachKey");
+  QTest::newRow("the whole cycle with the defaults")
+      << "diecimila" << 1 << "Scarica" << false
+      << QStringList{"Memo1", "diecimila", "NumeroRigheDa", "CreateOnly", "DeleteAfterDownload", "STATUS",
+                     "NumeroRigheA", "FTP_Group item 1", "BitBtn1", "Scarica"};
+  QTest::newRow("All checked") << "Tutti" << 1 << "Memo1" << false << QStringList{"Tutti", "NumeroRigheDa"};
+  QTest::newRow("From checked") << "OnlyFirst" << 1 << "Memo1" << false << QStringList{"OnlyFirst", "NumeroRigheDa"};
+  // Entering the From edit checks "From", which becomes the set's tab stop.
+  QTest::newRow("back from the From edit") << "Tutti" << 1 << "NumeroRigheDa" << true
+                                           << QStringList{"OnlyFirst", "Memo1"};
+  QTest::newRow("back from Create Only") << "diecimila" << 1 << "CreateOnly" << true
+                                         << QStringList{"NumeroRigheDa", "OnlyFirst", "Memo1"};
+  QTest::newRow("publisher checked") << "diecimila" << 0 << "NumeroRigheA" << false
+                                     << QStringList{"FTP_Group item 0", "BitBtn1"};
+  QTest::newRow("back from Check Mirror") << "diecimila" << 1 << "BitBtn1" << true
+                                          << QStringList{"FTP_Group item 1", "NumeroRigheA"};
+}
+
+// Sends Tab (or Shift+Tab) to the focused control, as the keyboard does, and names the control
+// that has the focus after each key.
+void WindowBehaviourTest::tabEntersARadioSetOnItsCheckedItem() {
+  QFETCH(QString, mode);
+  QFETCH(int, source);
+  QFETCH(QString, start);
+  QFETCH(bool, backwards);
+  QFETCH(QStringList, focusAfterEachKey);
+  ScratchFolder folder;
+  TMainForm form({}, {}, TestEnvironment(folder));
+  form.findChild<QRadioButton*>(mode)->setChecked(true);
+  form.FTP_Group->setItemIndex(source);
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  form.findChild<QWidget*>(start)->setFocus(Qt::OtherFocusReason);
+  QCOMPARE(FocusName(form), start);
+  QStringList focus_after_each_key;
+  for (qsizetype key = 0; key < focusAfterEachKey.size(); ++key) {
+    if (backwards) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    } else {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    focus_after_each_key << FocusName(form);
+  }
+  QCOMPARE(focus_after_each_key, focusAfterEachKey);
+}
+
+void WindowBehaviourTest::arrowKeysMoveWithinARadioSetAndMoveItsTabStop() {
+  ScratchFolder folder;
+  TMainForm form({}, {}, TestEnvironment(folder));
+  form.show();
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  form.diecimila->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Up);
+  QCOMPARE(FocusName(form), QStringLiteral("Tutti"));
+  QVERIFY(form.Tutti->isChecked());
+  press(Qt::Key_Tab);  // out of the set
+  QCOMPARE(FocusName(form), QStringLiteral("NumeroRigheDa"));
+  form.Memo1->setFocus(Qt::OtherFocusReason);
+  press(Qt::Key_Tab);  // back in, on the item the From edit has checked
+  QCOMPARE(FocusName(form), QStringLiteral("OnlyFirst"));
+  form.NumeroRigheA->setFocus(Qt::OtherFocusReason);
+  press(Qt::Key_Tab);
+  QCOMPARE(FocusName(form), QStringLiteral("FTP_Group item 1"));
+  press(Qt::Key_Left);
+  QCOMPARE(FocusName(form), QStringLiteral("FTP_Group item 0"));
+  QCOMPARE(form.FTP_Group->itemIndex(), 0);
+  press(Qt::Key_Tab);
+  QCOMPARE(FocusName(form), QStringLiteral("BitBtn1"));
+  press(Qt::Key_Backtab);
+  QCOMPARE(FocusName(form), QStringLiteral("FTP_Group item 0"));
 }
 
 void WindowBehaviourTest::linksOpenTheirAddressesAndTouchNothing_data() {
@@ -308,8 +401,10 @@ void WindowBehaviourTest::formShowSetsThePathsAndFolder() {
   QCOMPARE(form.cartella->text(), QStringLiteral("Working folder: ") + QString::fromStdString(working_folder));
   QCOMPARE(form.astorbDatPath(), working_folder + "astorb.dat");
   QCOMPARE(form.asteroidCatPath(), working_folder + "asteroid.cat");
-  QVERIFY(form.Scarica->hasFocus() || !form.isActiveWindow());
   QVERIFY(folder.entries().isEmpty());
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QCOMPARE(FocusName(form), QStringLiteral("Scarica"));  // the first control in tab order
 }
 
 QTEST_MAIN(WindowBehaviourTest)

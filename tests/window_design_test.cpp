@@ -205,7 +205,14 @@ void WindowDesignTest::tabOrder() {
     widget = widget->nextInFocusChain();
   } while (widget != form.Scarica);
   QCOMPARE(chain, expected);
-  for (QWidget* stop : expected) QVERIFY2(stop->focusPolicy() & Qt::TabFocus, qPrintable(stop->objectName()));
+  // A set of radio buttons is one tab stop, its checked item; the others take focus by click or
+  // by the arrow keys.
+  const QList<QWidget*> unchecked_items = {form.Tutti, form.OnlyFirst, form.FTP_Group->item(0)};
+  for (QWidget* stop : expected) {
+    const bool tab_stop = !unchecked_items.contains(stop);
+    QVERIFY2(stop->focusPolicy() & Qt::ClickFocus, qPrintable(stop->objectName()));
+    QVERIFY2(((stop->focusPolicy() & Qt::TabFocus) != 0) == tab_stop, qPrintable(stop->objectName()));
+  }
   for (QWidget* label : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.cartella)}) {
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
   }

@@ -242,7 +242,11 @@ void WindowRunTest::conversionErrorKeepsTheWindowOpen() {
   QCOMPARE(messages.shown[0].request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(form.statusLog(), QStringList{QStringLiteral("Converting astorb.dat")});
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-  QTest::qWait(50);  // nothing closes it afterwards either
+  // Nothing closes it afterwards either: a close the run's end had scheduled (the pause is 0 ms
+  // here) is posted before this marker, so it has happened once the marker has run.
+  bool marker_ran = false;
+  QTimer::singleShot(0, &form, [&marker_ran] { marker_ran = true; });
+  QTRY_VERIFY(marker_ran);
   QVERIFY(form.isVisible());
   QVERIFY(form.Scarica->isEnabled());
   QVERIFY(form.CreateOnly->isEnabled());

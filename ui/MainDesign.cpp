@@ -180,6 +180,7 @@ void TMainForm::CreateRunChoices() {
   for (QWidget* choice : std::initializer_list<QWidget*>{Tutti, diecimila, OnlyFirst, CreateOnly, DeleteAfterDownload}) {
     orbcat::ui::GrowToFitCaption(choice);
   }
+  orbcat::ui::MakeCheckedButtonTheTabStop({Tutti, diecimila, OnlyFirst});
   for (QLineEdit* edit : {NumeroRigheDa, NumeroRigheA}) {
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // every character arrives as a key press
     edit->installEventFilter(this);
