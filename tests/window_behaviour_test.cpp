@@ -1,10 +1,8 @@
-// The window's small handlers and its status panel: the range edits' key filter, focus in a
-// range edit choosing "From", the links, a refused or invalid range, and what FormShow shows.
+// The window's small handlers and its status panel: the links, a refused or invalid range, and
+// what FormShow shows. The keyboard and the range edits are in window_keyboard_test.
 #include <QApplication>
-#include <QClipboard>
 #include <QDateTime>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +11,7 @@
 #include "Main.h"
 #include "window_test_support.h"
 
+using orbcat::testing::FocusName;
 using orbcat::testing::MessageRecorder;
 using orbcat::testing::ScratchFolder;
 using orbcat::testing::TestEnvironment;
@@ -31,16 +30,6 @@ void SetModified(const ScratchFolder& folder, const QString& name, orbcat::Clock
   std::filesystem::last_write_time(folder.path(name).toStdString(), std::chrono::file_clock::from_sys(when));
 }
 
-// The name of the control that has the keyboard focus; the items of FTP_Group by their index.
-QString FocusName(const TMainForm& form) {
-  QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr) return QStringLiteral("(none)");
-  for (int index = 0; index < form.FTP_Group->count(); ++index) {
-    if (focus == form.FTP_Group->item(index)) return QStringLiteral("FTP_Group item %1").arg(index);
-  }
-  return focus->objectName();
-}
-
 }  // namespace
 
 class WindowBehaviourTest : public QObject {
@@ -48,13 +37,6 @@ class WindowBehaviourTest : public QObject {
 
  private slots:
   void initTestCase();
-  void keyFilter_data();
-  void keyFilter();
-  void focusInARangeEditChoosesFrom_data();
-  void focusInARangeEditChoosesFrom();
-  void tabEntersARadioSetOnItsCheckedItem_data();
-  void tabEntersARadioSetOnItsCheckedItem();
-  void arrowKeysMoveWithinARadioSetAndMoveItsTabStop();
   void linksOpenTheirAddressesAndTouchNothing_data();
   void linksOpenTheirAddressesAndTouchNothing();
   void refusedRangeChangesNothing_data();
@@ -68,159 +50,6 @@ class WindowBehaviourTest : public QObject {
 };
 
 void WindowBehaviourTest::initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
-
-void WindowBehaviourTest::keyFilter_data() {
-  QTest::addColumn<QString>("edit");
-  QTest::addColumn<QKeySequence>("keys");
-  QTest::addColumn<QString>("expected");
-  const QString from = QStringLiteral("NumeroRigheDa");
-  const QString to = QStringLiteral("NumeroRigheA");
-  QTest::newRow("digit") << from << QKeySequence(Qt::Key_7) << "17";
-  QTest::newRow("digits in TO") << to << QKeySequence(Qt::Key_0, Qt::Key_9) << "50009";
-  QTest::newRow("full stop") << from << QKeySequence(Qt::Key_Period) << "1.";
-  QTest::newRow("backspace") << to << QKeySequence(Qt::Key_Backspace) << "50";
-  QTest::newRow("letter") << from << QKeySequence(Qt::Key_A) << "1";
-  QTest::newRow("capital letter") << from << QKeySequence(Qt::SHIFT | Qt::Key_X) << "1";
-  QTest::newRow("blank") << from << QKeySequence(Qt::Key_Space) << "1";
-  QTest::newRow("minus") << to << QKeySequence(Qt::Key_Minus) << "500";
-  QTest::newRow("plus") << to << QKeySequence(Qt::Key_Plus) << "500";
-  QTest::newRow("comma") << to << QKeySequence(Qt::Key_Comma) << "500";
-  QTest::newRow("ctrl+v paste") << from << QKeySequence(Qt::CTRL | Qt::Key_V) << "1";
-  QTest::newRow("shift+insert paste") << from << QKeySequence(Qt::SHIFT | Qt::Key_Insert) << "1";
-  QTest::newRow("ctrl+a") << from << QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_A), QKeyCombination(Qt::Key_5)) << "15";
-  QTest::newRow("ctrl+backspace word") << to << QKeySequence(Qt::CTRL | Qt::Key_Backspace) << "";
-  QTest::newRow("enter") << from << QKeySequence(Qt::Key_Return) << "1";
-  QTest::newRow("escape") << from << QKeySequence(Qt::Key_Escape) << "1";
-  QTest::newRow("left then digit") << from << QKeySequence(Qt::Key_Left, Qt::Key_2) << "21";
-  QTest::newRow("home then delete") << to << QKeySequence(Qt::Key_Home, Qt::Key_Delete) << "00";
-  QTest::newRow("letter between digits") << from << QKeySequence(Qt::Key_2, Qt::Key_B, Qt::Key_3) << "123";
-}
-
-void WindowBehaviourTest::keyFilter() {
-  QFETCH(QString, edit);
-  QFETCH(QKeySequence, keys);
-  QFETCH(QString, expected);
-  QGuiApplication::clipboard()->setText(QStringLiteral("99x"));
-  TMainForm form({}, {});
-  auto* line_edit = form.findChild<QLineEdit*>(edit);
-  QVERIFY(line_edit != nullptr);
-  QTest::keySequence(line_edit, keys);
-  QCOMPARE(line_edit->text(), expected);
-}
-
-void WindowBehaviourTest::focusInARangeEditChoosesFrom_data() {
-  QTest::addColumn<QString>("mode");
-  QTest::addColumn<QString>("edit");
-  QTest::addColumn<Qt::FocusReason>("reason");
-  QTest::newRow("click into From edit") << "diecimila" << "NumeroRigheDa" << Qt::MouseFocusReason;
-  QTest::newRow("click into TO edit") << "Tutti" << "NumeroRigheA" << Qt::MouseFocusReason;
-  QTest::newRow("tab into From edit") << "Tutti" << "NumeroRigheDa" << Qt::TabFocusReason;
-  QTest::newRow("back-tab into TO edit") << "diecimila" << "NumeroRigheA" << Qt::BacktabFocusReason;
-}
-
-void WindowBehaviourTest::focusInARangeEditChoosesFrom() {
-  QFETCH(QString, mode);
-  QFETCH(QString, edit);
-  QFETCH(Qt::FocusReason, reason);
-  ScratchFolder folder;
-  TMainForm form({}, {}, TestEnvironment(folder));
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.findChild<QRadioButton*>(mode)->setChecked(true);
-  auto* line_edit = form.findChild<QLineEdit*>(edit);
-  if (reason == Qt::MouseFocusReason) {
-    QTest::mouseClick(line_edit, Qt::LeftButton);
-  } else {
-    line_edit->setFocus(reason);
-  }
-  QTRY_VERIFY(line_edit->hasFocus());
-  QVERIFY(form.OnlyFirst->isChecked());
-  QVERIFY(!form.Tutti->isChecked());
-  QVERIFY(!form.diecimila->isChecked());
-  QCOMPARE(form.NumeroRigheDa->text(), QStringLiteral("1"));  // only reading changes no value
-  QCOMPARE(form.NumeroRigheA->text(), QStringLiteral("500"));
-}
-
-void WindowBehaviourTest::tabEntersARadioSetOnItsCheckedItem_data() {
-  QTest::addColumn<QString>("mode");          // the radio button checked first
-  QTest::addColumn<int>("source");            // the item of FTP_Group checked first
-  QTest::addColumn<QString>("start");         // where the focus is first
-  QTest::addColumn<bool>("backwards");        // Shift+Tab instead of Tab
-  QTest::addColumn<QStringList>("focusAfterEachKey");
-  QTest::newRow("the whole cycle with the defaults")
-      << "diecimila" << 1 << "Scarica" << false
-      << QStringList{"Memo1", "diecimila", "NumeroRigheDa", "CreateOnly", "DeleteAfterDownload", "STATUS",
-                     "NumeroRigheA", "FTP_Group item 1", "BitBtn1", "Scarica"};
-  QTest::newRow("All checked") << "Tutti" << 1 << "Memo1" << false << QStringList{"Tutti", "NumeroRigheDa"};
-  QTest::newRow("From checked") << "OnlyFirst" << 1 << "Memo1" << false << QStringList{"OnlyFirst", "NumeroRigheDa"};
-  // Entering the From edit checks "From", which becomes the set's tab stop.
-  QTest::newRow("back from the From edit") << "Tutti" << 1 << "NumeroRigheDa" << true
-                                           << QStringList{"OnlyFirst", "Memo1"};
-  QTest::newRow("back from Create Only") << "diecimila" << 1 << "CreateOnly" << true
-                                         << QStringList{"NumeroRigheDa", "OnlyFirst", "Memo1"};
-  QTest::newRow("publisher checked") << "diecimila" << 0 << "NumeroRigheA" << false
-                                     << QStringList{"FTP_Group item 0", "BitBtn1"};
-  QTest::newRow("back from Check Mirror") << "diecimila" << 1 << "BitBtn1" << true
-                                          << QStringList{"FTP_Group item 1", "NumeroRigheA"};
-}
-
-// Sends Tab (or Shift+Tab) to the focused control, as the keyboard does, and names the control
-// that has the focus after each key.
-void WindowBehaviourTest::tabEntersARadioSetOnItsCheckedItem() {
-  QFETCH(QString, mode);
-  QFETCH(int, source);
-  QFETCH(QString, start);
-  QFETCH(bool, backwards);
-  QFETCH(QStringList, focusAfterEachKey);
-  ScratchFolder folder;
-  TMainForm form({}, {}, TestEnvironment(folder));
-  form.findChild<QRadioButton*>(mode)->setChecked(true);
-  form.FTP_Group->setItemIndex(source);
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.findChild<QWidget*>(start)->setFocus(Qt::OtherFocusReason);
-  QCOMPARE(FocusName(form), start);
-  QStringList focus_after_each_key;
-  for (qsizetype key = 0; key < focusAfterEachKey.size(); ++key) {
-    if (backwards) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    } else {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
-    focus_after_each_key << FocusName(form);
-  }
-  QCOMPARE(focus_after_each_key, focusAfterEachKey);
-}
-
-void WindowBehaviourTest::arrowKeysMoveWithinARadioSetAndMoveItsTabStop() {
-  ScratchFolder folder;
-  TMainForm form({}, {}, TestEnvironment(folder));
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
-  form.diecimila->setFocus(Qt::TabFocusReason);
-  press(Qt::Key_Up);
-  QCOMPARE(FocusName(form), QStringLiteral("Tutti"));
-  QVERIFY(form.Tutti->isChecked());
-  press(Qt::Key_Tab);  // out of the set
-  QCOMPARE(FocusName(form), QStringLiteral("NumeroRigheDa"));
-  form.Memo1->setFocus(Qt::OtherFocusReason);
-  press(Qt::Key_Tab);  // back in, on the item the From edit has checked
-  QCOMPARE(FocusName(form), QStringLiteral("OnlyFirst"));
-  form.NumeroRigheA->setFocus(Qt::OtherFocusReason);
-  press(Qt::Key_Tab);
-  QCOMPARE(FocusName(form), QStringLiteral("FTP_Group item 1"));
-  press(Qt::Key_Left);
-  QCOMPARE(FocusName(form), QStringLiteral("FTP_Group item 0"));
-  QCOMPARE(form.FTP_Group->itemIndex(), 0);
-  press(Qt::Key_Tab);
-  QCOMPARE(FocusName(form), QStringLiteral("BitBtn1"));
-  press(Qt::Key_Backtab);
-  QCOMPARE(FocusName(form), QStringLiteral("FTP_Group item 0"));
-}
 
 void WindowBehaviourTest::linksOpenTheirAddressesAndTouchNothing_data() {
   QTest::addColumn<QString>("control");

@@ -135,10 +135,10 @@ void WindowDesignTest::components_data() {
   row("diecimila", "QRadioButton", {24, 64, 89, 17}, "Only first 9999");
   row("StatusBar1", "QStatusBar", {0, 429, 604, 19}, "Asteroid data for Skymap Pro");
   row("OnlyFirst", "QRadioButton", {24, 88, 57, 17}, "From");
-  row("NumeroRigheDa", "QLineEdit", {88, 88, 57, 21}, "1");
+  row("NumeroRigheDa", "orbcat::ui::RangeEdit", {88, 88, 57, 21}, "1");
   row("CreateOnly", "QCheckBox", {312, 77, 151, 17}, "Create Only - no download");
   row("DeleteAfterDownload", "QCheckBox", {312, 93, 200, 17}, "After dowload delete ASTORB.DAT");
-  row("NumeroRigheA", "QLineEdit", {192, 88, 57, 21}, "500");
+  row("NumeroRigheA", "orbcat::ui::RangeEdit", {192, 88, 57, 21}, "500");
   row("FTP_Group", "orbcat::ui::RadioGroup", {17, 1, 488, 32},
       "https://ftp.lowell.edu/pub/elgb/astorb.dat.gz|qor mirrored daily");
   row("BitBtn1", "QPushButton", {512, 8, 75, 25}, "Check Mirror");

@@ -52,7 +52,7 @@ void TMainForm::NumeroRigheDaKeyPress(QObject* /*sender*/, QChar& key) {
 void TMainForm::NumeroRigheDaEnter(QObject* /*sender*/) { OnlyFirst->setChecked(true); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  auto* edit = qobject_cast<QLineEdit*>(watched);
+  auto* edit = qobject_cast<orbcat::ui::RangeEdit*>(watched);
   if (edit == nullptr || (edit != NumeroRigheDa && edit != NumeroRigheA)) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) NumeroRigheDaEnter(watched);
   if (event->type() != QEvent::KeyPress) return false;
@@ -61,7 +61,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   QChar key = *typed;
   NumeroRigheDaKeyPress(watched, key);
   if (key == *typed) return false;
-  if (!key.isNull()) edit->insert(QString(key));  // the handler typed another character instead
+  if (!key.isNull()) edit->typeText(QString(key));  // the handler typed another character instead
   return true;
 }
 

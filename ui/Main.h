@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "range_edit.h"
 #include "run.h"
 #include "widgets.h"
 #include "window_settings.h"
@@ -67,10 +68,10 @@ class TMainForm : public QWidget {
   QRadioButton* diecimila = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QRadioButton* OnlyFirst = nullptr;
-  QLineEdit* NumeroRigheDa = nullptr;
+  orbcat::ui::RangeEdit* NumeroRigheDa = nullptr;
   QCheckBox* CreateOnly = nullptr;
   QCheckBox* DeleteAfterDownload = nullptr;
-  QLineEdit* NumeroRigheA = nullptr;
+  orbcat::ui::RangeEdit* NumeroRigheA = nullptr;
   orbcat::ui::RadioGroup* FTP_Group = nullptr;
   QPushButton* BitBtn1 = nullptr;
   orbcat::ui::ManifestComponent XPManifest1;
