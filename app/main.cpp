@@ -20,7 +20,6 @@ int main(int argc, char** argv) {
     return 0;  // whichever button was pressed
   }
 
-  QGuiApplication::setApplicationDisplayName(orbcat::ui::kApplicationTitle);
   orbcat::Settings settings;
   try {
     settings = orbcat::LoadSettings(orbcat::ExecutableFolder());
@@ -30,6 +29,6 @@ int main(int argc, char** argv) {
   }
   orbcat::InitializeDownloads();  // on the main thread, before a run starts its worker
   TMainForm MainForm(settings, orbcat::MakeCurlDownloader(settings.Download()));
-  MainForm.show();
+  orbcat::app::ShowMainWindow(MainForm);
   return QApplication::exec();
 }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "window_settings.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -86,6 +88,11 @@ InstanceGuard::InstanceGuard(const QString& lock_path) : lock_(lock_path) {
 orbcat::ui::MessageRequest AlreadyActiveMessage() {
   return {QStringLiteral("Shuting down, program already active"), QStringLiteral("Application Already Active"),
           QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel};
+}
+
+void ShowMainWindow(QWidget& window) {
+  window.setWindowIconText(orbcat::ui::kApplicationTitle);
+  window.show();
 }
 
 }  // namespace orbcat::app

@@ -5,6 +5,7 @@
 
 #include <QLockFile>
 #include <QString>
+#include <QWidget>
 
 #include "messages.h"
 
@@ -46,5 +47,11 @@ class InstanceGuard {
 
 // The box a refused start shows: no icon, OK and Cancel; either button ends the program.
 orbcat::ui::MessageRequest AlreadyActiveMessage();
+
+// Shows the main window under its design caption, exactly: no application display name is set,
+// since Qt appends one to the caption of every window ("caption — name"). The application title
+// ("ASTEROID.CAT ") becomes the window's icon name instead (what desktops that label minimised
+// windows by it show), and stays the caption of the program's message boxes.
+void ShowMainWindow(QWidget& window);
 
 }  // namespace orbcat::app

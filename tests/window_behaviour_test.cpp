@@ -1,10 +1,8 @@
-// The window's small handlers and its status panel: the range edits' key filter, focus in a
-// range edit choosing "From", the links, a refused or invalid range, and what FormShow shows.
+// The window's small handlers and its status panel: the links, a refused or invalid range, and
+// what FormShow shows. The keyboard and the range edits are in window_keyboard_test.
 #include <QApplication>
-#include <QClipboard>
 #include <QDateTime>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +11,7 @@
 #include "Main.h"
 #include "window_test_support.h"
 
+using orbcat::testing::FocusName;
 using orbcat::testing::MessageRecorder;
 using orbcat::testing::ScratchFolder;
 using orbcat::testing::TestEnvironment;
@@ -38,10 +37,6 @@ class WindowBehaviourTest : public QObject {
 
  private slots:
   void initTestCase();
-  void keyFilter_data();
-  void keyFilter();
-  void focusInARangeEditChoosesFrom_data();
-  void focusInARangeEditChoosesFrom();
   void linksOpenTheirAddressesAndTouchNothing_data();
   void linksOpenTheirAddressesAndTouchNothing();
   void refusedRangeChangesNothing_data();
@@ -55,79 +50,6 @@ class WindowBehaviourTest : public QObject {
 };
 
 void WindowBehaviourTest::initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
-
-void WindowBehaviourTest::keyFilter_data() {
-  QTest::addColumn<QString>("edit");
-  QTest::addColumn<QKeySequence>("keys");
-  QTest::addColumn<QString>("expected");
-  const QString from = QStringLiteral("NumeroRigheDa");
-  const QString to = QStringLiteral("NumeroRigheA");
-  QTest::newRow("digit") << from << QKeySequence(Qt::Key_7) << "17";
-  QTest::newRow("digits in TO") << to << QKeySequence(Qt::Key_0, Qt::Key_9) << "50009";
-  QTest::newRow("full stop") << from << QKeySequence(Qt::Key_Period) << "1.";
-  QTest::newRow("backspace") << to << QKeySequence(Qt::Key_Backspace) << "50";
-  QTest::newRow("letter") << from << QKeySequence(Qt::Key_A) << "1";
-  QTest::newRow("capital letter") << from << QKeySequence(Qt::SHIFT | Qt::Key_X) << "1";
-  QTest::newRow("blank") << from << QKeySequence(Qt::Key_Space) << "1";
-  QTest::newRow("minus") << to << QKeySequence(Qt::Key_Minus) << "500";
-  QTest::newRow("plus") << to << QKeySequence(Qt::Key_Plus) << "500";
-  QTest::newRow("comma") << to << QKeySequence(Qt::Key_Comma) << "500";
-  QTest::newRow("ctrl+v paste") << from << QKeySequence(Qt::CTRL | Qt::Key_V) << "1";
-  QTest::newRow("shift+insert paste") << from << QKeySequence(Qt::SHIFT | Qt::Key_Insert) << "1";
-  QTest::newRow("ctrl+a") << from << QKeySequence(QKeyCombination(Qt::CTRL | Qt::Key_A), QKeyCombination(Qt::Key_5)) << "15";
-  QTest::newRow("ctrl+backspace word") << to << QKeySequence(Qt::CTRL | Qt::Key_Backspace) << "";
-  QTest::newRow("enter") << from << QKeySequence(Qt::Key_Return) << "1";
-  QTest::newRow("escape") << from << QKeySequence(Qt::Key_Escape) << "1";
-  QTest::newRow("left then digit") << from << QKeySequence(Qt::Key_Left, Qt::Key_2) << "21";
-  QTest::newRow("home then delete") << to << QKeySequence(Qt::Key_Home, Qt::Key_Delete) << "00";
-  QTest::newRow("letter between digits") << from << QKeySequence(Qt::Key_2, Qt::Key_B, Qt::Key_3) << "123";
-}
-
-void WindowBehaviourTest::keyFilter() {
-  QFETCH(QString, edit);
-  QFETCH(QKeySequence, keys);
-  QFETCH(QString, expected);
-  QGuiApplication::clipboard()->setText(QStringLiteral("99x"));
-  TMainForm form({}, {});
-  auto* line_edit = form.findChild<QLineEdit*>(edit);
-  QVERIFY(line_edit != nullptr);
-  QTest::keySequence(line_edit, keys);
-  QCOMPARE(line_edit->text(), expected);
-}
-
-void WindowBehaviourTest::focusInARangeEditChoosesFrom_data() {
-  QTest::addColumn<QString>("mode");
-  QTest::addColumn<QString>("edit");
-  QTest::addColumn<Qt::FocusReason>("reason");
-  QTest::newRow("click into From edit") << "diecimila" << "NumeroRigheDa" << Qt::MouseFocusReason;
-  QTest::newRow("click into TO edit") << "Tutti" << "NumeroRigheA" << Qt::MouseFocusReason;
-  QTest::newRow("tab into From edit") << "Tutti" << "NumeroRigheDa" << Qt::TabFocusReason;
-  QTest::newRow("back-tab into TO edit") << "diecimila" << "NumeroRigheA" << Qt::BacktabFocusReason;
-}
-
-void WindowBehaviourTest::focusInARangeEditChoosesFrom() {
-  QFETCH(QString, mode);
-  QFETCH(QString, edit);
-  QFETCH(Qt::FocusReason, reason);
-  ScratchFolder folder;
-  TMainForm form({}, {}, TestEnvironment(folder));
-  form.show();
-  form.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&form));
-  form.findChild<QRadioButton*>(mode)->setChecked(true);
-  auto* line_edit = form.findChild<QLineEdit*>(edit);
-  if (reason == Qt::MouseFocusReason) {
-    QTest::mouseClick(line_edit, Qt::LeftButton);
-  } else {
-    line_edit->setFocus(reason);
-  }
-  QTRY_VERIFY(line_edit->hasFocus());
-  QVERIFY(form.OnlyFirst->isChecked());
-  QVERIFY(!form.Tutti->isChecked());
-  QVERIFY(!form.diecimila->isChecked());
-  QCOMPARE(form.NumeroRigheDa->text(), QStringLiteral("1"));  // only reading changes no value
-  QCOMPARE(form.NumeroRigheA->text(), QStringLiteral("500"));
-}
 
 void WindowBehaviourTest::linksOpenTheirAddressesAndTouchNothing_data() {
   QTest::addColumn<QString>("control");
@@ -304,12 +226,14 @@ void WindowBehaviourTest::formShowSetsThePathsAndFolder() {
   QCOMPARE(form.cartella->text(), QStringLiteral("cartella"));  // until the window is shown
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  const QString working_folder = QString::fromStdString(folder.folder());
-  QCOMPARE(form.cartella->text(), QStringLiteral("Working folder: ") + working_folder);
-  QCOMPARE(form.astorbDatPath(), working_folder + QStringLiteral("astorb.dat"));
-  QCOMPARE(form.asteroidCatPath(), working_folder + QStringLiteral("asteroid.cat"));
-  QVERIFY(form.Scarica->hasFocus() || !form.isActiveWindow());
+  const std::string working_folder = folder.folder();
+  QCOMPARE(form.cartella->text(), QStringLiteral("Working folder: ") + QString::fromStdString(working_folder));
+  QCOMPARE(form.astorbDatPath(), working_folder + "astorb.dat");
+  QCOMPARE(form.asteroidCatPath(), working_folder + "asteroid.cat");
   QVERIFY(folder.entries().isEmpty());
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QCOMPARE(FocusName(form), QStringLiteral("Scarica"));  // the first control in tab order
 }
 
 QTEST_MAIN(WindowBehaviourTest)

@@ -102,6 +102,7 @@ class WindowDesignTest : public QObject {
   void tabOrder();
   void defaults();
   void hintsAndColours();
+  void downloadButtonIsRedOnlyWhileEnabled();
   void helpTextHasSixteenLines();
   void fontIsTheDesignFontOrAnElevenPixelSansSerif();
   void noCaptionIsCutOff_data();
@@ -135,10 +136,10 @@ void WindowDesignTest::components_data() {
   row("diecimila", "QRadioButton", {24, 64, 89, 17}, "Only first 9999");
   row("StatusBar1", "QStatusBar", {0, 429, 604, 19}, "Asteroid data for Skymap Pro");
   row("OnlyFirst", "QRadioButton", {24, 88, 57, 17}, "From");
-  row("NumeroRigheDa", "QLineEdit", {88, 88, 57, 21}, "1");
+  row("NumeroRigheDa", "orbcat::ui::RangeEdit", {88, 88, 57, 21}, "1");
   row("CreateOnly", "QCheckBox", {312, 77, 151, 17}, "Create Only - no download");
   row("DeleteAfterDownload", "QCheckBox", {312, 93, 200, 17}, "After dowload delete ASTORB.DAT");
-  row("NumeroRigheA", "QLineEdit", {192, 88, 57, 21}, "500");
+  row("NumeroRigheA", "orbcat::ui::RangeEdit", {192, 88, 57, 21}, "500");
   row("FTP_Group", "orbcat::ui::RadioGroup", {17, 1, 488, 32},
       "https://ftp.lowell.edu/pub/elgb/astorb.dat.gz|qor mirrored daily");
   row("BitBtn1", "QPushButton", {512, 8, 75, 25}, "Check Mirror");
@@ -206,7 +207,14 @@ void WindowDesignTest::tabOrder() {
     widget = widget->nextInFocusChain();
   } while (widget != form.Scarica);
   QCOMPARE(chain, expected);
-  for (QWidget* stop : expected) QVERIFY2(stop->focusPolicy() & Qt::TabFocus, qPrintable(stop->objectName()));
+  // A set of radio buttons is one tab stop, its checked item; the others take focus by click or
+  // by the arrow keys.
+  const QList<QWidget*> unchecked_items = {form.Tutti, form.OnlyFirst, form.FTP_Group->item(0)};
+  for (QWidget* stop : expected) {
+    const bool tab_stop = !unchecked_items.contains(stop);
+    QVERIFY2(stop->focusPolicy() & Qt::ClickFocus, qPrintable(stop->objectName()));
+    QVERIFY2(((stop->focusPolicy() & Qt::TabFocus) != 0) == tab_stop, qPrintable(stop->objectName()));
+  }
   for (QWidget* label : {static_cast<QWidget*>(form.Label1), static_cast<QWidget*>(form.cartella)}) {
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
   }
@@ -242,12 +250,41 @@ void WindowDesignTest::hintsAndColours() {
            QStringLiteral("Connect to web site selected, download astorb.dat file, and process it"));
   QCOMPARE(form.BitBtn1->toolTip(), QStringLiteral("Open a new browser window to check the mirror status"));
   QCOMPARE(form.STATUS->palette().color(QPalette::Base), QColor(221, 238, 238));
-  QCOMPARE(form.Scarica->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
   QCOMPARE(form.STATUS->frameShape(), QFrame::Box);
   QCOMPARE(form.STATUS->frameShadow(), QFrame::Plain);
   QCOMPARE(form.Memo1->frameShape(), QFrame::Box);
   QCOMPARE(form.FTP_Group->frameShape(), QFrame::Box);
   QCOMPARE(form.FTP_Group->frameShadow(), QFrame::Plain);
+}
+
+namespace {
+
+// Pixels of the button that are clearly red: the red text (anti-aliased), never the frame.
+int RedPixels(QWidget* widget) {
+  const QImage image = widget->grab().toImage();
+  int red = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() - qMax(pixel.green(), pixel.blue()) > 80) ++red;
+    }
+  }
+  return red;
+}
+
+}  // namespace
+
+void WindowDesignTest::downloadButtonIsRedOnlyWhileEnabled() {
+  TMainForm form({}, {});
+  const QPalette palette = form.Scarica->palette();
+  QCOMPARE(palette.color(QPalette::Active, QPalette::ButtonText), QColor(255, 0, 0));
+  QCOMPARE(palette.color(QPalette::Inactive, QPalette::ButtonText), QColor(255, 0, 0));
+  const QColor style_disabled = QApplication::palette(form.Scarica).color(QPalette::Disabled, QPalette::ButtonText);
+  QCOMPARE(palette.color(QPalette::Disabled, QPalette::ButtonText), style_disabled);
+  QVERIFY(style_disabled != QColor(255, 0, 0));
+  QVERIFY(RedPixels(form.Scarica) > 0);
+  form.Scarica->setEnabled(false);  // as during a run
+  QCOMPARE(RedPixels(form.Scarica), 0);
 }
 
 void WindowDesignTest::helpTextHasSixteenLines() {

@@ -1,6 +1,8 @@
 // The run behind the button, with an injected downloader: the status log, the catalogue, the
 // window closing, the download failure, a conversion error, progress, and closing mid-run.
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include <QCheckBox>
@@ -104,6 +106,7 @@ class WindowRunTest : public QObject {
   void conversionErrorKeepsTheWindowOpen();
   void windowKeepsPaintingAndShowsProgressDuringTheRun();
   void closingDuringTheRunStopsItCleanly();
+  void convertsInAFolderWhoseNameIsNotText();
 };
 
 void WindowRunTest::wholeRun_data() {
@@ -239,7 +242,11 @@ void WindowRunTest::conversionErrorKeepsTheWindowOpen() {
   QCOMPARE(messages.shown[0].request.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
   QCOMPARE(form.statusLog(), QStringList{QStringLiteral("Converting astorb.dat")});
   QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-  QTest::qWait(50);  // nothing closes it afterwards either
+  // Nothing closes it afterwards either: a close the run's end had scheduled (the pause is 0 ms
+  // here) is posted before this marker, so it has happened once the marker has run.
+  bool marker_ran = false;
+  QTimer::singleShot(0, &form, [&marker_ran] { marker_ran = true; });
+  QTRY_VERIFY(marker_ran);
   QVERIFY(form.isVisible());
   QVERIFY(form.Scarica->isEnabled());
   QVERIFY(form.CreateOnly->isEnabled());
@@ -295,6 +302,30 @@ void WindowRunTest::closingDuringTheRunStopsItCleanly() {
   QCOMPARE(folder.entries(), (QStringList{"asteroid.cat", "astorb.dat"}));
   QCOMPARE(folder.read(QStringLiteral("astorb.dat")), QByteArray("old astorb.dat\r\n"));
   QCOMPARE(folder.read(QStringLiteral("asteroid.cat")), QByteArray("old catalogue\r\n"));
+}
+
+// The folder is named with a byte that is not UTF-8 ("dir\xff"): the window must use the name
+// the system gave, not a decoded and re-encoded copy of it.
+void WindowRunTest::convertsInAFolderWhoseNameIsNotText() {
+  ScratchFolder scratch;
+  const std::string folder = scratch.folder() + "dir\xff/";
+  std::filesystem::create_directory(folder);
+  const QByteArray astorb = orbcat::testing::AstorbFile(kFixtureLines);
+  std::ofstream(folder + "astorb.dat", std::ios::binary).write(astorb.constData(), astorb.size());
+  orbcat::ui::WindowEnvironment environment = QuickClose(scratch);
+  environment.working_folder = folder;
+  TMainForm form({}, FailingDownloader(), environment);
+  QVERIFY(ShowAndWait(form));
+  MessageRecorder messages;
+  form.CreateOnly->setChecked(true);
+  QSignalSpy ended(&form, &TMainForm::runEnded);
+  form.ScaricaClick();
+  QVERIFY(ended.wait(10000));
+  QVERIFY2(messages.shown.isEmpty(), qPrintable(messages.shown.value(0).request.text));
+  QCOMPARE(form.statusLog(), kConversionLog);
+  QCOMPARE(std::filesystem::file_size(folder + "asteroid.cat"), std::uintmax_t{kFixtureLines * 138});
+  QVERIFY(form.cartella->text().startsWith(QStringLiteral("Working folder: ")));
+  QTRY_VERIFY(!form.isVisible());
 }
 
 QTEST_MAIN(WindowRunTest)

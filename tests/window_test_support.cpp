@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace orbcat::testing {
@@ -58,6 +59,15 @@ QByteArray AstorbFile(int count) {
   QByteArray file;
   for (int number = 1; number <= count; ++number) file += AstorbLine(number) + "\r\n";
   return file;
+}
+
+QString FocusName(const TMainForm& form) {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr) return QStringLiteral("(none)");
+  for (int index = 0; index < form.FTP_Group->count(); ++index) {
+    if (focus == form.FTP_Group->item(index)) return QStringLiteral("FTP_Group item %1").arg(index);
+  }
+  return focus->objectName();
 }
 
 orbcat::ui::WindowEnvironment TestEnvironment(const ScratchFolder& folder) {

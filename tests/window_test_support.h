@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QList>
 
+#include "Main.h"
 #include "messages.h"
 #include "window_settings.h"
 
@@ -61,6 +62,10 @@ class ScratchFolder {
 QByteArray AstorbLine(int number);
 // `count` such lines, each ending in CR LF.
 QByteArray AstorbFile(int count);
+
+// The name of the control that has the keyboard focus (objectName); the items of FTP_Group,
+// which have none, as "FTP_Group item N".
+QString FocusName(const TMainForm& form);
 
 // The environment of a test window: its folder, a fixed locale with "," as thousands separator.
 orbcat::ui::WindowEnvironment TestEnvironment(const ScratchFolder& folder);

@@ -52,7 +52,7 @@ void TMainForm::NumeroRigheDaKeyPress(QObject* /*sender*/, QChar& key) {
 void TMainForm::NumeroRigheDaEnter(QObject* /*sender*/) { OnlyFirst->setChecked(true); }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  auto* edit = qobject_cast<QLineEdit*>(watched);
+  auto* edit = qobject_cast<orbcat::ui::RangeEdit*>(watched);
   if (edit == nullptr || (edit != NumeroRigheDa && edit != NumeroRigheA)) return QWidget::eventFilter(watched, event);
   if (event->type() == QEvent::FocusIn) NumeroRigheDaEnter(watched);
   if (event->type() != QEvent::KeyPress) return false;
@@ -61,7 +61,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   QChar key = *typed;
   NumeroRigheDaKeyPress(watched, key);
   if (key == *typed) return false;
-  if (!key.isNull()) edit->insert(QString(key));  // the handler typed another character instead
+  if (!key.isNull()) edit->typeText(QString(key));  // the handler typed another character instead
   return true;
 }
 
@@ -94,10 +94,11 @@ void TMainForm::SetLabelCaption(QLabel* label, const QString& caption) {
 void TMainForm::FormShow() {
   const std::string folder =
       environment_.working_folder.empty() ? orbcat::ExecutableFolder() : environment_.working_folder;
+  // Only the caption is decoded (where the name is not valid text it shows replacement marks).
   SetLabelCaption(cartella, QStringLiteral("Working folder: ") + QFile::decodeName(folder.c_str()));
   const orbcat::StatusPanel panel = orbcat::ReadStatusPanel(folder, Now());
-  Astorb_dat_path = QFile::decodeName(panel.astorb_dat_path.c_str());
-  Asteroid_cat_path = QFile::decodeName(panel.asteroid_cat_path.c_str());
+  Astorb_dat_path = panel.astorb_dat_path;
+  Asteroid_cat_path = panel.asteroid_cat_path;
   const QLocale locale = Locale();
   using orbcat::ui::LastSavedCaption;
   using orbcat::ui::SizeCaption;

@@ -4,11 +4,13 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
 
+#include "range_edit.h"
 #include "run.h"
 #include "widgets.h"
 #include "window_settings.h"
@@ -66,10 +68,10 @@ class TMainForm : public QWidget {
   QRadioButton* diecimila = nullptr;
   QStatusBar* StatusBar1 = nullptr;
   QRadioButton* OnlyFirst = nullptr;
-  QLineEdit* NumeroRigheDa = nullptr;
+  orbcat::ui::RangeEdit* NumeroRigheDa = nullptr;
   QCheckBox* CreateOnly = nullptr;
   QCheckBox* DeleteAfterDownload = nullptr;
-  QLineEdit* NumeroRigheA = nullptr;
+  orbcat::ui::RangeEdit* NumeroRigheA = nullptr;
   orbcat::ui::RadioGroup* FTP_Group = nullptr;
   QPushButton* BitBtn1 = nullptr;
   orbcat::ui::ManifestComponent XPManifest1;
@@ -88,8 +90,9 @@ class TMainForm : public QWidget {
   [[nodiscard]] QStringList statusLog() const;
   [[nodiscard]] bool isRunning() const { return running_; }
   [[nodiscard]] QProgressBar* runProgressBar() const { return progress_bar_; }
-  [[nodiscard]] QString astorbDatPath() const { return Astorb_dat_path; }
-  [[nodiscard]] QString asteroidCatPath() const { return Asteroid_cat_path; }
+  // The two paths as the operating system names them (bytes on Linux).
+  [[nodiscard]] const std::string& astorbDatPath() const { return Astorb_dat_path; }
+  [[nodiscard]] const std::string& asteroidCatPath() const { return Asteroid_cat_path; }
 
   static const QString kStatusBarText;
 
@@ -128,8 +131,10 @@ class TMainForm : public QWidget {
   [[nodiscard]] QLocale Locale() const;
   [[nodiscard]] orbcat::Clock::time_point Now() const;
 
-  QString Astorb_dat_path;
-  QString Asteroid_cat_path;
+  // Kept as the operating system gives them: a folder name that is not valid text in the
+  // locale's encoding would not survive a round trip through QString.
+  std::string Astorb_dat_path;
+  std::string Asteroid_cat_path;
 
   orbcat::ui::WindowAddresses addresses_;
   orbcat::Downloader download_;

@@ -16,6 +16,7 @@
 
 using orbcat::ui::LinkLabel;
 using orbcat::ui::RadioGroup;
+using orbcat::ui::RangeEdit;
 
 const QString TMainForm::kStatusBarText = QStringLiteral("Asteroid data for Skymap Pro");
 
@@ -147,8 +148,12 @@ QStringList TMainForm::HelpText() const {
 }
 
 void TMainForm::CreateButtons() {
+  // Red text while the button can be pressed; disabled (during a run) it keeps the style's
+  // disabled colour, so that it looks disabled.
   QPalette red_text = Scarica->palette();
-  red_text.setColor(QPalette::ButtonText, QColor(255, 0, 0));
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    red_text.setColor(group, QPalette::ButtonText, QColor(255, 0, 0));
+  }
   Scarica->setPalette(red_text);
   Scarica->setToolTip(
       QStringLiteral("Connect to web site selected, download astorb.dat file, and process it"));
@@ -161,11 +166,11 @@ void TMainForm::CreateRunChoices() {
   diecimila->setChecked(true);
   StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 429, 604, 19);
   OnlyFirst = Place(new QRadioButton(QStringLiteral("From"), this), "OnlyFirst", 24, 88, 57, 17);
-  NumeroRigheDa = Place(new QLineEdit(QStringLiteral("1"), this), "NumeroRigheDa", 88, 88, 57, 21);
+  NumeroRigheDa = Place(new RangeEdit(QStringLiteral("1"), this), "NumeroRigheDa", 88, 88, 57, 21);
   CreateOnly = Place(new QCheckBox(QStringLiteral("Create Only - no download"), this), "CreateOnly", 312, 77, 151, 17);
   DeleteAfterDownload = Place(new QCheckBox(QStringLiteral("After dowload delete ASTORB.DAT"), this),
                               "DeleteAfterDownload", 312, 93, 200, 17);
-  NumeroRigheA = Place(new QLineEdit(QStringLiteral("500"), this), "NumeroRigheA", 192, 88, 57, 21);
+  NumeroRigheA = Place(new RangeEdit(QStringLiteral("500"), this), "NumeroRigheA", 192, 88, 57, 21);
   FTP_Group = Place(new RadioGroup(this), "FTP_Group", 17, 1, 488, 32);
   FTP_Group->setColumns(2);
   FTP_Group->setItems({QString::fromStdString(addresses_.publisher_url), QStringLiteral("qor mirrored daily")});
@@ -176,6 +181,7 @@ void TMainForm::CreateRunChoices() {
   for (QWidget* choice : std::initializer_list<QWidget*>{Tutti, diecimila, OnlyFirst, CreateOnly, DeleteAfterDownload}) {
     orbcat::ui::GrowToFitCaption(choice);
   }
+  orbcat::ui::MakeCheckedButtonTheTabStop({Tutti, diecimila, OnlyFirst});
   for (QLineEdit* edit : {NumeroRigheDa, NumeroRigheA}) {
     edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // every character arrives as a key press
     edit->installEventFilter(this);

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -57,8 +56,7 @@ void TMainForm::StartRun(const orbcat::RunOptions& options, const orbcat::LineRa
   hooks.show_progress = [this](const orbcat::RunProgress& progress) { ShowRunProgress(progress); };
   hooks.set_busy_cursor = [this](bool busy) { SetBusyCursorShown(busy); };
   front_end_ = std::make_unique<WindowFrontEnd>(this, std::move(hooks));
-  const orbcat::RunPaths paths{QFile::encodeName(Astorb_dat_path).toStdString(),
-                               QFile::encodeName(Asteroid_cat_path).toStdString()};
+  const orbcat::RunPaths paths{Astorb_dat_path, Asteroid_cat_path};
   run_error_ = nullptr;
   run_thread_ = QThread::create([this, options, range, paths, sources = addresses_.Sources(),
                                  download = UsableDownloader(download_), front_end = front_end_.get()] {

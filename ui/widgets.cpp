@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QStyle>
@@ -29,6 +30,7 @@ void RadioGroup::setItems(const QStringList& texts) {
     group_->addButton(button, index);
     buttons_.push_back(button);
   }
+  MakeCheckedButtonTheTabStop(group_->buttons());
   arrangeItems();
 }
 
@@ -75,6 +77,34 @@ void RadioGroup::arrangeItems() {
     buttons_[static_cast<std::size_t>(index)]->setGeometry(kInset + column * column_width, top, column_width - 4,
                                                            button_height);
   }
+}
+
+namespace {
+
+// The checked button of the set, or its first button when none is checked.
+QAbstractButton* TabStopOf(const QList<QPointer<QAbstractButton>>& set) {
+  QAbstractButton* first = nullptr;
+  for (QAbstractButton* button : set) {
+    if (button == nullptr) continue;
+    if (button->isChecked()) return button;
+    if (first == nullptr) first = button;
+  }
+  return first;
+}
+
+}  // namespace
+
+void MakeCheckedButtonTheTabStop(const QList<QAbstractButton*>& buttons) {
+  QList<QPointer<QAbstractButton>> set;
+  for (QAbstractButton* button : buttons) set.append(button);
+  const auto move_tab_stop = [set] {
+    QAbstractButton* stop = TabStopOf(set);
+    for (QAbstractButton* button : set) {
+      if (button != nullptr) button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  };
+  for (QAbstractButton* button : buttons) QObject::connect(button, &QAbstractButton::toggled, button, move_tab_stop);
+  move_tab_stop();
 }
 
 int WidthForCaption(const QWidget* control) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QStringList>
 
+class QAbstractButton;
 class QButtonGroup;
 class QMouseEvent;
 class QRadioButton;
@@ -53,6 +54,12 @@ class RadioGroup : public QFrame {
   std::vector<QRadioButton*> buttons_;
   int columns_ = 1;
 };
+
+// Makes the checked one of a set of exclusive radio buttons the set's only tab stop, as desktops
+// do: Tab enters the set on its checked button and the next Tab leaves the set; the arrow keys
+// move between the buttons and a click still focuses any of them. With none checked, the first
+// button is the tab stop.
+void MakeCheckedButtonTheTabStop(const QList<QAbstractButton*>& buttons);
 
 // Labels, check boxes and radio buttons grow to the right when the font in use needs more room
 // for their caption than the design font did, as a label that sizes itself to its caption
