@@ -1,6 +1,8 @@
 // orbcat-cli in-process: what it prints and which exit code each outcome gives.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "cli_options.h"
@@ -119,6 +121,14 @@ TEST_F(CliTest, FailedDownloadIsExitTwoWithTheReasonAfterTheMessage) {
   EXPECT_EQ(result.err,
             "Error downloading file ASTORB.DAT https://user:***@pub.example/a.gz\n"
             "orbcat-cli: cannot write astorb.dat: Disk full\n");
+}
+
+// A FIFO where astorb.dat should be is refused at once (reading it would wait for a writer).
+TEST_F(CliTest, FifoInPlaceOfAstorbIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(folder.file("astorb.dat").c_str(), 0644), 0);
+  const CliResult result = RunCli(In({"--convert-only"}));
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.err, "File access denied.\norbcat-cli: " + folder.file("astorb.dat") + ": not a regular file\n");
 }
 
 // A fault of the program itself is reported and ends with exit 3, never with terminate().
