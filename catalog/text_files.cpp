@@ -103,7 +103,10 @@ void ReplacementFile::RemoveLeftovers(const std::string& final_path) {
   const std::string folder = FolderOf(final_path);
   const std::string final_name = FileNameOf(final_path);
   for (const std::string& entry : FolderEntries(folder)) {
-    if (IsTemporaryNameFor(entry, final_name)) Os().remove((folder + kPathSeparator + entry).c_str());
+    if (!IsTemporaryNameFor(entry, final_name)) continue;
+    std::string path = folder;
+    path.append(1, kPathSeparator).append(entry);
+    Os().remove(path.c_str());
   }
 }
 
