@@ -85,10 +85,7 @@ InstanceGuard::InstanceGuard(const QString& lock_path) : lock_(lock_path) {
   other_copy_running_ = !held_ && lock_.error() == QLockFile::LockFailedError;
 }
 
-orbcat::ui::MessageRequest AlreadyActiveMessage() {
-  return {QStringLiteral("Shuting down, program already active"), QStringLiteral("Application Already Active"),
-          QMessageBox::NoIcon, QMessageBox::Ok | QMessageBox::Cancel};
-}
+orbcat::ui::MessageRequest AlreadyActiveMessage() { return orbcat::ui::RequestFor(orbcat::form::AlreadyActiveBox()); }
 
 void ShowMainWindow(QWidget& window) {
   window.setWindowIconText(orbcat::ui::kApplicationTitle);

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "run.h"
 #include "run_error.h"
+#include "run_texts.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -149,8 +149,6 @@ RunResult Failed(const RunError& error) {
 
 }  // namespace
 
-RunPaths PathsInFolder(const std::string& folder) { return {folder + "astorb.dat", folder + "asteroid.cat"}; }
-
 RunResult ExecuteRun(const RunOptions& options, const LineRange& range, const RunPaths& paths,
                      const SourceAddresses& sources, const Downloader& download, RunFrontEnd& front_end) {
   front_end.SetBusyCursor(true);

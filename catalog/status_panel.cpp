@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "record_format.h"
-#include "run.h"
+#include "run_paths.h"
 
 namespace orbcat {
 

@@ -145,6 +145,8 @@ void WindowBehaviourTest::invalidRangeTextIsReportedByTheGeneralErrorHandler() {
   QVERIFY(form.isVisible());
 }
 
+// Which label shows which caption, in the locale's words. The rounding of counts and ages and the
+// grouping of digits are the shared texts' (form_test).
 void WindowBehaviourTest::statusPanel_data() {
   using std::chrono::hours;
   QTest::addColumn<qint64>("astorbSize");           // -1: no file
@@ -159,12 +161,6 @@ void WindowBehaviourTest::statusPanel_data() {
   QTest::newRow("first 9999 catalogue, 36 h old")
       << qint64{-1} << qint64{0} << qint64{1379862} << qint64{36}
       << QStringList{astorb, catalog + "6/30/22 - 2 days ago", "0", "1,379,862 Byte", "there are 9,999 asteroids "};
-  QTest::newRow("138k+69 bytes count k+1, 35 h old")
-      << qint64{-1} << qint64{0} << qint64{138 * 500 + 69} << qint64{35}
-      << QStringList{astorb, catalog + "6/30/22 - 1 days ago", "0", "69,069 Byte", "there are 501 asteroids "};
-  QTest::newRow("138k+68 bytes count k, 11 h old")
-      << qint64{-1} << qint64{0} << qint64{138 * 500 + 68} << qint64{11}
-      << QStringList{astorb, catalog + "6/30/22 - 0 days ago", "0", "69,068 Byte", "there are 500 asteroids "};
   QTest::newRow("astorb.dat only, 36 h in the future")
       << qint64{0} << qint64{-36} << qint64{-1} << qint64{0}
       << QStringList{astorb + "6/30/22 - 2 days ago", catalog, "0 Byte", "0", "there are 0 asteroids "};

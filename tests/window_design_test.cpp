@@ -249,6 +249,10 @@ void WindowDesignTest::hintsAndColours() {
   QCOMPARE(form.Scarica->toolTip(),
            QStringLiteral("Connect to web site selected, download astorb.dat file, and process it"));
   QCOMPARE(form.BitBtn1->toolTip(), QStringLiteral("Open a new browser window to check the mirror status"));
+  const QStringList with_hint = {"Label1", "Label2", "Scarica", "BitBtn1"};
+  for (const auto& [name, member] : Members()) {
+    if (!with_hint.contains(name)) QVERIFY2(member(form)->toolTip().isEmpty(), qPrintable(name));  // no other hint
+  }
   QCOMPARE(form.STATUS->palette().color(QPalette::Base), QColor(221, 238, 238));
   QCOMPARE(form.STATUS->frameShape(), QFrame::Box);
   QCOMPARE(form.STATUS->frameShadow(), QFrame::Plain);

@@ -1,5 +1,6 @@
 #include "Main.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
@@ -10,28 +11,27 @@
 #include <QRadioButton>
 #include <QCheckBox>
 #include <QStatusBar>
-#include <QThread>
 #include <QUrl>
 
 #include "os_calls.h"
+#include "qt_text.h"
 #include "range_keys.h"
-#include "run_bridge.h"
-#include "status_panel_text.h"
+
+using orbcat::ui::Utf8;
 
 TMainForm::TMainForm(orbcat::ui::WindowAddresses addresses, orbcat::Downloader download,
                      orbcat::ui::WindowEnvironment environment, QWidget* parent)
     : QWidget(parent),
       addresses_(std::move(addresses)),
       download_(std::move(download)),
-      environment_(std::move(environment)) {
+      environment_(std::move(environment)),
+      form_(orbcat::form::DesignForm(orbcat::form::FormAddressesFrom(addresses_))) {
   CreateComponents();
+  session_ = MakeRunSession();
 }
 
 TMainForm::~TMainForm() {
-  if (run_thread_ != nullptr) {  // the program is ending under a run: stop it and let it clean up
-    front_end_->RequestStop();
-    run_thread_->wait();
-  }
+  session_.reset();  // the program is ending under a run: stop it and let it clean up
   SetBusyCursorShown(false);
 }
 
@@ -46,7 +46,7 @@ void TMainForm::OpenAddress(const std::string& address) {
 }
 
 void TMainForm::NumeroRigheDaKeyPress(QObject* /*sender*/, QChar& key) {
-  key = orbcat::ui::FilterRangeCharacter(key);
+  key = QChar(static_cast<char16_t>(orbcat::form::FilterRangeKey(key.unicode())));
 }
 
 void TMainForm::NumeroRigheDaEnter(QObject* /*sender*/) { OnlyFirst->setChecked(true); }
@@ -81,6 +81,19 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 
 QLocale TMainForm::Locale() const { return environment_.locale ? *environment_.locale : QLocale::system(); }
 
+orbcat::form::RegionalSettings TMainForm::Regional() const {
+  const QLocale locale = Locale();
+  orbcat::form::RegionalSettings regional;
+  regional.thousands_separator = locale.groupSeparator().toStdString();
+  regional.decimal_separator = locale.decimalPoint().toStdString();
+  regional.short_date = [locale](orbcat::Clock::time_point time) {
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch());
+    const QDate local_date = QDateTime::fromMSecsSinceEpoch(milliseconds.count()).date();
+    return locale.toString(local_date, QLocale::ShortFormat).toStdString();
+  };
+  return regional;
+}
+
 orbcat::Clock::time_point TMainForm::Now() const {
   return environment_.now ? environment_.now() : orbcat::Clock::now();
 }
@@ -95,24 +108,19 @@ void TMainForm::FormShow() {
   const std::string folder =
       environment_.working_folder.empty() ? orbcat::ExecutableFolder() : environment_.working_folder;
   // Only the caption is decoded (where the name is not valid text it shows replacement marks).
-  SetLabelCaption(cartella, QStringLiteral("Working folder: ") + QFile::decodeName(folder.c_str()));
+  SetLabelCaption(cartella, Utf8(orbcat::form::kWorkingFolderPrefix) + QFile::decodeName(folder.c_str()));
   const orbcat::StatusPanel panel = orbcat::ReadStatusPanel(folder, Now());
   Astorb_dat_path = panel.astorb_dat_path;
   Asteroid_cat_path = panel.asteroid_cat_path;
-  const QLocale locale = Locale();
-  using orbcat::ui::LastSavedCaption;
-  using orbcat::ui::SizeCaption;
-  if (panel.astorb.facts.exists) {
-    SetLabelCaption(LastSaved_Astorb, LastSavedCaption(LastSaved_Astorb->text(), panel.astorb.facts.modified,
-                                                       panel.astorb.age_days, locale));
-    SetLabelCaption(Astorb_dat_size, SizeCaption(panel.astorb.facts.size, locale));
-  }
-  if (panel.catalog.facts.exists) {
-    SetLabelCaption(LastSaved_Asteroid, LastSavedCaption(LastSaved_Asteroid->text(), panel.catalog.facts.modified,
-                                                         panel.catalog.age_days, locale));
-    SetLabelCaption(Asteroid_cat_size, SizeCaption(panel.catalog.facts.size, locale));
-  }
-  SetLabelCaption(Asteroid, orbcat::ui::AsteroidCountCaption(panel.record_count, locale));
+  const orbcat::form::StatusPanelTexts texts = orbcat::form::PanelTexts(form_, panel, Regional());
+  const auto set_if_given = [this](QLabel* label, const std::optional<std::string>& caption) {
+    if (caption) SetLabelCaption(label, Utf8(*caption));
+  };
+  set_if_given(LastSaved_Astorb, texts.astorb_last_saved);
+  set_if_given(Astorb_dat_size, texts.astorb_size);
+  set_if_given(LastSaved_Asteroid, texts.catalog_last_saved);
+  set_if_given(Asteroid_cat_size, texts.catalog_size);
+  SetLabelCaption(Asteroid, Utf8(texts.asteroid_count));
 }
 
 orbcat::RunOptions TMainForm::ReadRunOptions() const {

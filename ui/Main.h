@@ -1,8 +1,8 @@
-// The main window: the run's choices, the file status panel, the help text, the status log,
-// the button that starts the run and the three ways to open a web page.
+// The main window in Qt: it renders the shared form (the run's choices, the file status panel,
+// the help text, the status log, the button that starts the run and the three ways to open a web
+// page), wires its events, and shows what the shared run session reports.
 #pragma once
 
-#include <exception>
 #include <memory>
 #include <string>
 
@@ -10,8 +10,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "main_form.h"
 #include "range_edit.h"
 #include "run.h"
+#include "run_session.h"
+#include "status_texts.h"
 #include "widgets.h"
 #include "window_settings.h"
 
@@ -23,11 +26,6 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
-class QThread;
-
-namespace orbcat::ui {
-class WindowFrontEnd;
-}
 
 class TMainForm : public QWidget {
   Q_OBJECT
@@ -43,10 +41,10 @@ class TMainForm : public QWidget {
 
   // The window's design: the font it asks for and its size inside the frame at 96 DPI.
   static QFont DesignFont();
-  static constexpr int kClientWidth = 604;
-  static constexpr int kClientHeight = 448;
-  static constexpr int kOuterWidth = 620;
-  static constexpr int kOuterHeight = 487;
+  static constexpr int kClientWidth = orbcat::form::kClientWidth;
+  static constexpr int kClientHeight = orbcat::form::kClientHeight;
+  static constexpr int kOuterWidth = orbcat::form::kOuterWidth;
+  static constexpr int kOuterHeight = orbcat::form::kOuterHeight;
 
   // The components, in the order in which they are created.
   orbcat::ui::LinkLabel* Label1 = nullptr;
@@ -88,13 +86,11 @@ class TMainForm : public QWidget {
   // The run options as the controls hold them now.
   [[nodiscard]] orbcat::RunOptions ReadRunOptions() const;
   [[nodiscard]] QStringList statusLog() const;
-  [[nodiscard]] bool isRunning() const { return running_; }
+  [[nodiscard]] bool isRunning() const { return session_->running(); }
   [[nodiscard]] QProgressBar* runProgressBar() const { return progress_bar_; }
   // The two paths as the operating system names them (bytes on Linux).
   [[nodiscard]] const std::string& astorbDatPath() const { return Astorb_dat_path; }
   [[nodiscard]] const std::string& asteroidCatPath() const { return Asteroid_cat_path; }
-
-  static const QString kStatusBarText;
 
  signals:
   // A run has ended and its end has been handled: message shown, window closed or closing.
@@ -107,21 +103,20 @@ class TMainForm : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // The design (MainDesign.cpp).
+  // The form rendered (MainDesign.cpp).
   void CreateComponents();
-  void CreateLabels();
-  void CreateMemos();
-  void CreateButtons();
-  void CreateRunChoices();
-  void CreateStatusBar();
+  void RenderComponent(const orbcat::form::Component& component);
+  void BindComponents();
+  void WireEvents();
   void SetDesignTabOrder();
-  [[nodiscard]] QStringList HelpText() const;
+  void CreateProgressBar();
+  template <typename Widget>
+  Widget* Child(const char* name) const;
 
-  // The run (Main.cpp).
-  void StartRun(const orbcat::RunOptions& options, const orbcat::LineRange& range);
-  void OnRunEnded();
-  void HandleRunResult(const orbcat::RunResult& result);
-  void HandleRunFault(std::exception_ptr error);
+  // The run (MainRun.cpp).
+  [[nodiscard]] std::unique_ptr<orbcat::form::RunSession> MakeRunSession();
+  void OnRunEnded(const orbcat::form::RunEnd& end);
+  void HandleRunEnd(const orbcat::form::RunEnd& end);
   void SetRunInputsEnabled(bool enabled);
   void ShowRunProgress(const orbcat::RunProgress& progress);
   void SetBusyCursorShown(bool busy);
@@ -129,6 +124,7 @@ class TMainForm : public QWidget {
   void OpenAddress(const std::string& address);
   void SetLabelCaption(QLabel* label, const QString& caption);
   [[nodiscard]] QLocale Locale() const;
+  [[nodiscard]] orbcat::form::RegionalSettings Regional() const;
   [[nodiscard]] orbcat::Clock::time_point Now() const;
 
   // Kept as the operating system gives them: a folder name that is not valid text in the
@@ -139,13 +135,9 @@ class TMainForm : public QWidget {
   orbcat::ui::WindowAddresses addresses_;
   orbcat::Downloader download_;
   orbcat::ui::WindowEnvironment environment_;
+  orbcat::form::MainForm form_;
   QProgressBar* progress_bar_ = nullptr;
   bool shown_ = false;
-  bool running_ = false;
-  bool close_after_run_ = false;  // the user closed the window during the run
   bool busy_cursor_shown_ = false;
-  QThread* run_thread_ = nullptr;
-  std::unique_ptr<orbcat::ui::WindowFrontEnd> front_end_;
-  orbcat::RunResult run_result_;                                         // written by the run's thread
-  std::exception_ptr run_error_;                                         // written by the run's thread
+  std::unique_ptr<orbcat::form::RunSession> session_;
 };

@@ -1,5 +1,6 @@
-// The window's design: every component with its position, size, caption, hint, colour, default
-// and tab position, as laid out at 96 DPI for an 8-point sans-serif font.
+// The form rendered with Qt's widgets: every component of the shared form at its design place
+// and size, with its caption, hint, flags and colours, as laid out at 96 DPI for an 8-point
+// sans-serif font; then the fields bound, the events wired and the tab order set.
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -13,78 +14,143 @@
 #include <QStatusBar>
 
 #include "Main.h"
+#include "qt_text.h"
 
+using orbcat::form::Component;
+using orbcat::form::ComponentKind;
 using orbcat::ui::LinkLabel;
 using orbcat::ui::RadioGroup;
 using orbcat::ui::RangeEdit;
-
-const QString TMainForm::kStatusBarText = QStringLiteral("Asteroid data for Skymap Pro");
+using orbcat::ui::Utf8;
 
 namespace {
 
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
-
-QLabel* MakeLabel(QLabel* label, const char* name, int left, int top, int width, const QString& caption) {
-  Place(label, name, left, top, width, 13);
+QLabel* RenderLabel(const Component& component, QWidget* parent) {
+  QLabel* label = component.flags.opens_link ? new LinkLabel(parent) : new QLabel(parent);
   label->setTextFormat(Qt::PlainText);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  label->setText(caption);
-  orbcat::ui::GrowToFitCaption(label);
+  label->setText(Utf8(component.text));
   return label;
 }
 
 // A read-only memo with a flat one-line border and no scroll bars (the texts fit), which still
 // takes focus so that it can be scrolled and copied from with the keyboard.
-QPlainTextEdit* MakeMemo(QPlainTextEdit* memo, const char* name, int left, int top, int width, int height) {
-  Place(memo, name, left, top, width, height);
-  memo->setReadOnly(true);
+QPlainTextEdit* RenderMemo(const Component& component, QWidget* parent) {
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setReadOnly(component.flags.read_only);
   memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   memo->setFocusPolicy(Qt::StrongFocus);
   memo->setTabChangesFocus(true);
-  memo->setFrameStyle(QFrame::Box | QFrame::Plain);
+  if (component.flags.flat_border) memo->setFrameStyle(QFrame::Box | QFrame::Plain);
   memo->setLineWidth(1);
   memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->document()->setDocumentMargin(2);
+  if (const std::optional<orbcat::form::Colour> colour = component.background) {
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, QColor(colour->red, colour->green, colour->blue));
+    memo->setPalette(palette);
+  }
+  QStringList lines;
+  for (const std::string& line : component.lines) lines << Utf8(line);
+  memo->setPlainText(lines.join(QLatin1Char('\n')));
   return memo;
+}
+
+// Red text while the button can be pressed; disabled (during a run) it keeps the style's
+// disabled colour, so that it looks disabled.
+QPushButton* RenderButton(const Component& component, QWidget* parent) {
+  auto* button = new QPushButton(Utf8(component.text), parent);
+  if (component.flags.red_text) {
+    QPalette red_text = button->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      red_text.setColor(group, QPalette::ButtonText, QColor(255, 0, 0));
+    }
+    button->setPalette(red_text);
+  }
+  return button;
+}
+
+template <typename Button>
+Button* RenderCheckable(const Component& component, QWidget* parent) {
+  auto* button = new Button(Utf8(component.text), parent);
+  button->setChecked(component.flags.checked);
+  return button;
+}
+
+QLineEdit* RenderEdit(const Component& component, QWidget* parent) {
+  QLineEdit* edit = component.flags.range_keys ? new RangeEdit(Utf8(component.text), parent)
+                                               : new QLineEdit(Utf8(component.text), parent);
+  if (component.flags.range_keys) edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // every character a key
+  return edit;
+}
+
+RadioGroup* RenderRadioGroup(const Component& component, QWidget* parent) {
+  auto* group = new RadioGroup(parent);
+  const orbcat::form::Bounds& bounds = component.bounds;
+  group->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);  // the items are laid out in it
+  if (!component.flags.flat_border) group->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  group->setColumns(component.columns);
+  QStringList items;
+  for (const std::string& item : component.lines) items << Utf8(item);
+  group->setItems(items);
+  group->setItemIndex(component.item_index);
+  return group;
+}
+
+QStatusBar* RenderStatusBar(const Component& component, QWidget* parent) {
+  auto* bar = new QStatusBar(parent);
+  bar->setSizeGripEnabled(false);
+  bar->showMessage(Utf8(component.text));
+  return bar;
+}
+
+QWidget* RenderWidget(const Component& component, QWidget* parent) {
+  switch (component.kind) {
+    case ComponentKind::kLabel: return RenderLabel(component, parent);
+    case ComponentKind::kMemo: return RenderMemo(component, parent);
+    case ComponentKind::kButton:
+    case ComponentKind::kBitmapButton: return RenderButton(component, parent);
+    case ComponentKind::kRadioButton: return RenderCheckable<QRadioButton>(component, parent);
+    case ComponentKind::kCheckBox: return RenderCheckable<QCheckBox>(component, parent);
+    case ComponentKind::kEdit: return RenderEdit(component, parent);
+    case ComponentKind::kRadioGroup: return RenderRadioGroup(component, parent);
+    case ComponentKind::kStatusBar: return RenderStatusBar(component, parent);
+    case ComponentKind::kManifest: return nullptr;  // a resource of the Windows executable, not a widget
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 QFont TMainForm::DesignFont() {
   // The design font first, then sans-serif faces of nearly the same size at 11 pixels.
-  static const char* const kFamilies[] = {"MS Sans Serif", "Microsoft Sans Serif", "Tahoma", "Liberation Sans",
-                                          "Arial", "Helvetica", "DejaVu Sans"};
+  const QStringList families = {Utf8(orbcat::form::kFontFamily), "Microsoft Sans Serif", "Tahoma",
+                                "Liberation Sans", "Arial", "Helvetica", "DejaVu Sans"};
   const QStringList installed = QFontDatabase::families();
   QFont font;
-  for (const char* family : kFamilies) {
-    if (installed.contains(QString::fromLatin1(family), Qt::CaseInsensitive)) {
-      font.setFamily(QString::fromLatin1(family));
+  for (const QString& family : families) {
+    if (installed.contains(family, Qt::CaseInsensitive)) {
+      font.setFamily(family);
       break;
     }
   }
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
+  font.setPixelSize(orbcat::form::kFontPixelHeight);
   return font;
 }
 
 void TMainForm::CreateComponents() {
   setObjectName(QStringLiteral("MainForm"));
-  setWindowTitle(QStringLiteral("Ver. 3.5  -  06/30/2022"));
+  setWindowTitle(Utf8(orbcat::form::kWindowCaption));
   setFont(DesignFont());
   setBackgroundRole(QPalette::Button);  // the button-face colour
   setAutoFillBackground(true);
   resize(kClientWidth, kClientHeight);
-  CreateLabels();
-  CreateMemos();
-  CreateButtons();
-  CreateRunChoices();
-  CreateStatusBar();
+  for (const Component& component : form_.components) RenderComponent(component);
+  BindComponents();
+  CreateProgressBar();
+  WireEvents();
   SetDesignTabOrder();
   if (const QScreen* desktop = QGuiApplication::primaryScreen()) {  // the frame, centred on the desktop
     const QRect available = desktop->availableGeometry();
@@ -93,104 +159,57 @@ void TMainForm::CreateComponents() {
   }
 }
 
-void TMainForm::CreateLabels() {
-  Label1 = static_cast<LinkLabel*>(MakeLabel(new LinkLabel(this), "Label1", 32, 405, 198,
-                                             QString::fromStdString(addresses_.link1)));
-  Label2 = static_cast<LinkLabel*>(MakeLabel(new LinkLabel(this), "Label2", 256, 405, 213,
-                                             QString::fromStdString(addresses_.link2)));
-  Label1->setToolTip(QStringLiteral("open link"));
-  Label2->setToolTip(QStringLiteral("open link"));
-  cartella = MakeLabel(new QLabel(this), "cartella", 32, 371, 34, QStringLiteral("cartella"));
-  Label3 = MakeLabel(new QLabel(this), "Label3", 160, 90, 15, QStringLiteral("TO"));
-  LastSaved_Astorb =
-      MakeLabel(new QLabel(this), "LastSaved_Astorb", 32, 112, 119, QStringLiteral("Astorb.dat last download "));
-  Astorb_dat_size = MakeLabel(new QLabel(this), "Astorb_dat_size", 64, 128, 6, QStringLiteral("0"));
-  Asteroid_cat_size = MakeLabel(new QLabel(this), "Asteroid_cat_size", 400, 128, 6, QStringLiteral("0"));
-  Label4 = MakeLabel(new QLabel(this), "Label4", 32, 128, 26, QStringLiteral("Size: "));
-  Label5 = MakeLabel(new QLabel(this), "Label5", 312, 128, 83, QStringLiteral("Asteroid.cat size: "));
-  LastSaved_Asteroid =
-      MakeLabel(new QLabel(this), "LastSaved_Asteroid", 312, 112, 119, QStringLiteral("Asteroid.cat last saved    "));
-  Label6 = MakeLabel(new QLabel(this), "Label6", 440, 176, 43, QStringLiteral("STATUS"));
-  Asteroid = MakeLabel(new QLabel(this), "Asteroid", 392, 152, 38, QStringLiteral("Asteroid"));
-  connect(Label1, &LinkLabel::clicked, this, &TMainForm::Label1Click);
-  connect(Label2, &LinkLabel::clicked, this, &TMainForm::Label2Click);
-}
-
-void TMainForm::CreateMemos() {
-  STATUS = MakeMemo(new QPlainTextEdit(this), "STATUS", 384, 192, 177, 153);
-  QPalette status_colours = STATUS->palette();
-  status_colours.setColor(QPalette::Base, QColor(221, 238, 238));
-  STATUS->setPalette(status_colours);
-  STATUS->setPlainText(QStringLiteral("Ready"));
-  Scarica = Place(new QPushButton(QStringLiteral("Download astorb.dat and create ASTEROID.CAT"), this), "Scarica",
-                  312, 48, 257, 25);
-  Memo1 = MakeMemo(new QPlainTextEdit(this), "Memo1", 32, 152, 345, 209);
-  Memo1->setPlainText(HelpText().join(QLatin1Char('\n')));
-}
-
-QStringList TMainForm::HelpText() const {
-  return {QStringLiteral(" Program connects to the selected web site "),
-          QString(),
-          QLatin1Char(' ') + QString::fromStdString(addresses_.publisher_url),
-          QStringLiteral("       or in mirrored astorb.dat file every night at 00:01"),
-          QLatin1Char(' ') + QString::fromStdString(addresses_.mirror_host) + QLatin1Char(' '),
-          QStringLiteral("  "),
-          QStringLiteral(" Download the ASTORB.DAT file and convert in ASTEROID.CAT file"),
-          QString(),
-          QStringLiteral(" Default convert the first 9999 asteroids "),
-          QStringLiteral(" or ALL or SELECTED as is requested"),
-          QStringLiteral(" The conversion does not use external programs"),
-          QString(),
-          QStringLiteral(" This program must be saved in the folder"),
-          QStringLiteral(" C: \\ SkyMap Pro 11 \\ Data"),
-          QStringLiteral(" or the same folder where the asteroid.cat files are present"),
-          QString()};
-}
-
-void TMainForm::CreateButtons() {
-  // Red text while the button can be pressed; disabled (during a run) it keeps the style's
-  // disabled colour, so that it looks disabled.
-  QPalette red_text = Scarica->palette();
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    red_text.setColor(group, QPalette::ButtonText, QColor(255, 0, 0));
-  }
-  Scarica->setPalette(red_text);
-  Scarica->setToolTip(
-      QStringLiteral("Connect to web site selected, download astorb.dat file, and process it"));
-  connect(Scarica, &QPushButton::clicked, this, &TMainForm::ScaricaClick);
-}
-
-void TMainForm::CreateRunChoices() {
-  Tutti = Place(new QRadioButton(QStringLiteral("All asteroids"), this), "Tutti", 24, 40, 89, 17);
-  diecimila = Place(new QRadioButton(QStringLiteral("Only first 9999"), this), "diecimila", 24, 64, 89, 17);
-  diecimila->setChecked(true);
-  StatusBar1 = Place(new QStatusBar(this), "StatusBar1", 0, 429, 604, 19);
-  OnlyFirst = Place(new QRadioButton(QStringLiteral("From"), this), "OnlyFirst", 24, 88, 57, 17);
-  NumeroRigheDa = Place(new RangeEdit(QStringLiteral("1"), this), "NumeroRigheDa", 88, 88, 57, 21);
-  CreateOnly = Place(new QCheckBox(QStringLiteral("Create Only - no download"), this), "CreateOnly", 312, 77, 151, 17);
-  DeleteAfterDownload = Place(new QCheckBox(QStringLiteral("After dowload delete ASTORB.DAT"), this),
-                              "DeleteAfterDownload", 312, 93, 200, 17);
-  NumeroRigheA = Place(new RangeEdit(QStringLiteral("500"), this), "NumeroRigheA", 192, 88, 57, 21);
-  FTP_Group = Place(new RadioGroup(this), "FTP_Group", 17, 1, 488, 32);
-  FTP_Group->setColumns(2);
-  FTP_Group->setItems({QString::fromStdString(addresses_.publisher_url), QStringLiteral("qor mirrored daily")});
-  FTP_Group->setItemIndex(1);
-  BitBtn1 = Place(new QPushButton(QStringLiteral("Check Mirror"), this), "BitBtn1", 512, 8, 75, 25);
-  BitBtn1->setToolTip(QStringLiteral("Open a new browser window to check the mirror status"));
-  connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
-  for (QWidget* choice : std::initializer_list<QWidget*>{Tutti, diecimila, OnlyFirst, CreateOnly, DeleteAfterDownload}) {
-    orbcat::ui::GrowToFitCaption(choice);
-  }
-  orbcat::ui::MakeCheckedButtonTheTabStop({Tutti, diecimila, OnlyFirst});
-  for (QLineEdit* edit : {NumeroRigheDa, NumeroRigheA}) {
-    edit->setAttribute(Qt::WA_InputMethodEnabled, false);  // every character arrives as a key press
-    edit->installEventFilter(this);
+void TMainForm::RenderComponent(const Component& component) {
+  QWidget* widget = RenderWidget(component, this);
+  if (widget == nullptr) return;
+  widget->setObjectName(Utf8(component.name));
+  const orbcat::form::Bounds& bounds = component.bounds;
+  widget->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+  if (component.flags.shows_hint) widget->setToolTip(Utf8(component.hint));
+  // Captions that need more room in the font in use than in the design font grow to the right.
+  if (component.kind == ComponentKind::kLabel || component.kind == ComponentKind::kRadioButton ||
+      component.kind == ComponentKind::kCheckBox) {
+    orbcat::ui::GrowToFitCaption(widget);
   }
 }
 
-void TMainForm::CreateStatusBar() {
-  StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->showMessage(kStatusBarText);
+template <typename Widget>
+Widget* TMainForm::Child(const char* name) const {
+  auto* child = findChild<Widget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+  if (child == nullptr) qFatal("the form has no %s of the expected kind", name);
+  return child;
+}
+
+void TMainForm::BindComponents() {
+  Label1 = Child<LinkLabel>("Label1");
+  Label2 = Child<LinkLabel>("Label2");
+  cartella = Child<QLabel>("cartella");
+  Label3 = Child<QLabel>("Label3");
+  LastSaved_Astorb = Child<QLabel>("LastSaved_Astorb");
+  Astorb_dat_size = Child<QLabel>("Astorb_dat_size");
+  Asteroid_cat_size = Child<QLabel>("Asteroid_cat_size");
+  Label4 = Child<QLabel>("Label4");
+  Label5 = Child<QLabel>("Label5");
+  LastSaved_Asteroid = Child<QLabel>("LastSaved_Asteroid");
+  Label6 = Child<QLabel>("Label6");
+  Asteroid = Child<QLabel>("Asteroid");
+  STATUS = Child<QPlainTextEdit>("STATUS");
+  Scarica = Child<QPushButton>("Scarica");
+  Memo1 = Child<QPlainTextEdit>("Memo1");
+  Tutti = Child<QRadioButton>("Tutti");
+  diecimila = Child<QRadioButton>("diecimila");
+  StatusBar1 = Child<QStatusBar>("StatusBar1");
+  OnlyFirst = Child<QRadioButton>("OnlyFirst");
+  NumeroRigheDa = Child<RangeEdit>("NumeroRigheDa");
+  CreateOnly = Child<QCheckBox>("CreateOnly");
+  DeleteAfterDownload = Child<QCheckBox>("DeleteAfterDownload");
+  NumeroRigheA = Child<RangeEdit>("NumeroRigheA");
+  FTP_Group = Child<RadioGroup>("FTP_Group");
+  BitBtn1 = Child<QPushButton>("BitBtn1");
+}
+
+// The progress of a run, at the right of the status bar; hidden while no run works.
+void TMainForm::CreateProgressBar() {
   progress_bar_ = new QProgressBar(StatusBar1);
   progress_bar_->setObjectName(QStringLiteral("RunProgress"));
   progress_bar_->setFixedWidth(220);
@@ -199,12 +218,32 @@ void TMainForm::CreateStatusBar() {
   StatusBar1->addPermanentWidget(progress_bar_);
 }
 
-// The tab positions of the design: 0 Scarica, 1 Memo1, 2 Tutti, 3 diecimila, 4 OnlyFirst,
-// 5 NumeroRigheDa, 6 CreateOnly, 7 DeleteAfterDownload, 9 STATUS, 10 NumeroRigheA,
-// 11 FTP_Group, 12 BitBtn1.
+void TMainForm::WireEvents() {
+  connect(Label1, &LinkLabel::clicked, this, &TMainForm::Label1Click);
+  connect(Label2, &LinkLabel::clicked, this, &TMainForm::Label2Click);
+  connect(Scarica, &QPushButton::clicked, this, &TMainForm::ScaricaClick);
+  connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+  // The window's radio buttons are one set, whose checked button is its tab stop.
+  QList<QAbstractButton*> radio_set;
+  for (const Component& component : form_.components) {
+    if (component.kind == ComponentKind::kRadioButton) radio_set << Child<QRadioButton>(component.name.c_str());
+  }
+  orbcat::ui::MakeCheckedButtonTheTabStop(radio_set);
+  for (const Component& component : form_.components) {
+    if (component.flags.range_keys) Child<RangeEdit>(component.name.c_str())->installEventFilter(this);
+  }
+}
+
+// The design's tab positions; a radio group takes its place with its items in order.
 void TMainForm::SetDesignTabOrder() {
-  const QList<QWidget*> order = {Scarica,    Memo1,  Tutti,          diecimila,        OnlyFirst,
-                                 NumeroRigheDa, CreateOnly, DeleteAfterDownload, STATUS, NumeroRigheA,
-                                 FTP_Group->item(0), FTP_Group->item(1), BitBtn1};
+  QList<QWidget*> order;
+  for (const Component* stop : form_.TabOrder()) {
+    QWidget* widget = Child<QWidget>(stop->name.c_str());
+    if (auto* group = qobject_cast<RadioGroup*>(widget)) {
+      for (int index = 0; index < group->count(); ++index) order << group->item(index);
+    } else {
+      order << widget;
+    }
+  }
   for (qsizetype index = 1; index < order.size(); ++index) setTabOrder(order[index - 1], order[index]);
 }

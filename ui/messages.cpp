@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "run_error.h"
-#include "window_settings.h"
+#include "qt_text.h"
 
 namespace orbcat::ui {
 namespace {
@@ -29,10 +28,19 @@ MessagePresenter SetMessagePresenter(MessagePresenter presenter) {
   return std::exchange(InstalledPresenter(), std::move(presenter));
 }
 
+MessageRequest RequestFor(const orbcat::form::BoxMessage& box) {
+  using orbcat::form::BoxButtons;
+  using orbcat::form::BoxIcon;
+  return {Utf8(box.caption), Utf8(box.text), box.icon == BoxIcon::kError ? QMessageBox::Critical : QMessageBox::NoIcon,
+          box.buttons == BoxButtons::kOkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok};
+}
+
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const orbcat::form::BoxMessage& box) {
+  return ShowMessageBox(parent, RequestFor(box));
+}
+
 void ShowGeneralError(QWidget* parent, std::string_view text) {
-  const std::string shown = WithFullStop(text);
-  ShowMessageBox(parent, {kApplicationTitle, QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size())),
-                          QMessageBox::Critical, QMessageBox::Ok});
+  ShowMessageBox(parent, orbcat::form::GeneralErrorBox(text));
 }
 
 void ShowGeneralError(QWidget* parent, const std::exception& error) { ShowGeneralError(parent, error.what()); }

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "message_boxes.h"
+
 class QWidget;
 
 namespace orbcat::ui {
@@ -25,6 +27,10 @@ using MessagePresenter = std::function<QMessageBox::StandardButton(QWidget* pare
 // Shows a modal message box (or hands it to the presenter a test has installed) and returns the
 // button pressed.
 QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const MessageRequest& request);
+
+// The form's box as Qt shows it.
+MessageRequest RequestFor(const orbcat::form::BoxMessage& box);
+QMessageBox::StandardButton ShowMessageBox(QWidget* parent, const orbcat::form::BoxMessage& box);
 
 // Installs another presenter and returns the one in use; an empty presenter restores real boxes.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);

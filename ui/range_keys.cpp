@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include "main_form.h"
+
 namespace orbcat::ui {
 namespace {
 
@@ -25,7 +27,7 @@ constexpr char16_t kCtrlV = 22;  // the control character Ctrl+V types
 std::optional<QChar> TypedCharacter(const QKeyEvent& event) {
   if (event.matches(QKeySequence::Paste)) return QChar(kCtrlV);
   const int key = event.key();
-  if (key == Qt::Key_Backspace) return QChar(kBackspace);
+  if (key == Qt::Key_Backspace) return QChar(static_cast<char16_t>(orbcat::form::kBackspace));
   if (IsNavigationOrEditingKey(key)) return std::nullopt;
   const Qt::KeyboardModifiers modifiers = event.modifiers();
   const bool control = modifiers.testFlag(Qt::ControlModifier) && !modifiers.testFlag(Qt::AltModifier);
@@ -34,12 +36,6 @@ std::optional<QChar> TypedCharacter(const QKeyEvent& event) {
   const QString text = event.text();
   if (text.isEmpty()) return std::nullopt;
   return text.front();
-}
-
-QChar FilterRangeCharacter(QChar typed) {
-  const char16_t code = typed.unicode();
-  if (code == kBackspace || code == u'.' || (code >= u'0' && code <= u'9')) return typed;
-  return QChar(char16_t{0});
 }
 
 }  // namespace orbcat::ui
