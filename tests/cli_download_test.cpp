@@ -15,10 +15,10 @@ namespace {
 
 using download_testing::HttpTestServer;
 using download_testing::kFullFileLines;
-using download_testing::ReadFile;
-using download_testing::ScratchFolder;
 using download_testing::Where;
-using download_testing::WriteFile;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 const std::string kOldOrbitFile = "the old astorb.dat\n";
 const std::string kOldCatalogue = "the old asteroid.cat\r\n";
@@ -53,8 +53,8 @@ struct Folders {
     EXPECT_EQ(ReadFile(work.file("asteroid.cat")), kOldCatalogue);
     EXPECT_EQ(work.Names(), kBothFiles);
   }
-  ScratchFolder work;
-  ScratchFolder program;
+  TempFolder work;
+  TempFolder program;
 };
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }

@@ -34,21 +34,11 @@ const std::vector<std::string> kOnlyTheTwoFiles{"asteroid.cat", "astorb.dat"};
 const std::string kConvertingLine = "Converting astorb.dat\n";
 const std::string kCompleteRunLines = "Converting astorb.dat\nastorb.dat converted\nFinished\n";
 
-// Line `number` of the generated astorb.dat: the Ceres record carrying that number.
-std::string AstorbLine(int number) {
-  const std::string digits = std::to_string(number % 1000000);
-  return CeresWith(1, std::string(6 - digits.size(), ' ') + digits);
-}
-std::string AstorbPiece(int number) { return AstorbLine(number) + "\n"; }
-std::string CatalogPiece(int number) { return ConvertAstorbLine(AstorbLine(number)) + "\r\n"; }
-
+// A piece of a generated file: the line of astorb.dat, or of the catalogue made from it, for a
+// line number, with its line end.
 using Piece = std::function<std::string(int)>;
-
-// Writes pieces 1..count one after the other, so that 400 MB never sit in memory at once.
-void WriteGenerated(const std::string& path, int count, const Piece& piece) {
-  std::ofstream out(path, std::ios::binary);
-  for (int number = 1; number <= count; ++number) out << piece(number);
-}
+std::string AstorbPiece(int number) { return NumberedRecord(number) + "\n"; }
+std::string CatalogPiece(int number) { return ConvertAstorbLine(NumberedRecord(number)) + "\r\n"; }
 
 // Whether the file holds exactly pieces 1..count; says where it differs if not.
 ::testing::AssertionResult HoldsGenerated(const std::string& path, int count, const Piece& piece) {
@@ -91,7 +81,7 @@ std::vector<std::string> TheTwoFilesAnd(const std::string& another) {
 class FullFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriteGenerated(folder.file("astorb.dat"), kFullFileRecords, AstorbPiece);
+    WriteNumberedRecords(folder.file("astorb.dat"), kFullFileRecords);
     WriteFile(folder.file("asteroid.cat"), kOldCatalog);
   }
   void ExpectAstorbUntouched() const {
@@ -154,7 +144,7 @@ class InterruptedDownloadTest : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(InterruptedDownloadTest, LeavesTheOldFilesAsTheyWere) {
   const SignalCase& test_case = GetParam();
   const TempFolder folder;
-  WriteGenerated(folder.file("astorb.dat"), kOldAstorbRecords, AstorbPiece);
+  WriteNumberedRecords(folder.file("astorb.dat"), kOldAstorbRecords);
   WriteFile(folder.file("asteroid.cat"), kOldCatalog);
   const std::string url = download_testing::HttpTestServer::Get().Url("/throttled");
   ChildProcess run(kCli, In(folder.folder(), {"--all", "--source", "publisher", "--publisher-url", url}));
@@ -226,7 +216,7 @@ TEST_P(FolderFaultTest, FailsWithItsTextOrFinishes) {
   if (!folder.mounted()) {
     GTEST_SKIP() << folder.skip_reason();
   }
-  WriteGenerated(folder.file("astorb.dat"), kSmallFileRecords, AstorbPiece);
+  WriteNumberedRecords(folder.file("astorb.dat"), kSmallFileRecords);
   WriteFile(folder.file("asteroid.cat"), kOldCatalog);
   if (test_case.condition == Condition::kReadOnly) {
     ASSERT_TRUE(folder.Remount(true));

@@ -15,9 +15,9 @@ namespace orbcat {
 namespace {
 
 using download_testing::HttpTestServer;
-using download_testing::ReadFile;
-using download_testing::ScratchFolder;
-using download_testing::WriteFile;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
 using Status = DownloadResult::Status;
 using testing::RecordingFrontEnd;
 
@@ -37,7 +37,7 @@ struct WorkingFolder {
     EXPECT_EQ(ReadFile(scratch.file("asteroid.cat")), kOldCatalogue);
     EXPECT_EQ(scratch.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
   }
-  ScratchFolder scratch;
+  TempFolder scratch;
 };
 
 using download_testing::Where;

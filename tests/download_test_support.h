@@ -1,63 +1,24 @@
-// Helpers for the download tests: scratch folders, orbit text, and the loopback test server
-// (tests/http_test_server.py) that each test process starts on first use and stops at exit.
+// Helpers for the download tests: the loopback test server (tests/http_test_server.py) that each
+// test process starts on first use and stops at exit, and the addresses the tests fetch from.
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "test_support.h"
 
-extern char** environ;
-
 namespace orbcat::download_testing {
-
-// The engine tests' scratch folder and file helpers serve here too.
-using ScratchFolder = orbcat::testing::TempFolder;
-using orbcat::testing::ReadFile;
-using orbcat::testing::WriteFile;
-
-// The two records the publisher shows as examples, 267 characters each, without line end.
-inline const std::string kPublishedCeres =
-    "     1 Ceres              E. Bowell        3.34  0.12 0.72 913.0 G?      0   0   0   0   0   0 56959 4750 "
-    "19960427  80.477333  71.802404  80.659857 10.600303 0.07604100   2.76788714 19960414 2.3E-02  1.4E-04 "
-    "19960416 2.7E-02 19960530 3.1E-02 20040111 3.1E-02 20040111";
-inline const std::string kPublishedHertzsprung =
-    "  1693 Hertzsprung        E. Bowell       10.97  0.15 0.74  39.5 C       0   0   0   0   0   0 20972   25 "
-    "19960427 322.276332 234.698906  70.393559 11.942428 0.27460300   2.79629204 19950513 9.0E-01  7.9E-03 "
-    "19960416 1.2E+00 19960610 1.3E+00 20010812 9.0E-01 20010813";
-
-// `count` astorb.dat lines as the publisher writes them, numbered 1 to `count`, alternating the
-// two published records so that the text is not one line repeated.
-inline std::string OrbitText(int count) {
-  const std::string* records[] = {&kPublishedCeres, &kPublishedHertzsprung};
-  std::string text;
-  for (int number = 1; number <= count; ++number) {
-    std::string line = *records[number % 2];
-    const std::string digits = std::to_string(number);
-    line.replace(0, 6, std::string(6 - digits.size(), ' ') + digits);
-    text += line + "\n";
-  }
-  return text;
-}
 
 inline constexpr int kFullFileLines = 10050;  // the mirror's full file: more than 9999 lines
 
@@ -80,70 +41,37 @@ class HttpTestServer {
   [[nodiscard]] const std::string& First9999Text() const { return first_text_; }
 
  private:
-  HttpTestServer() : full_text_(OrbitText(kFullFileLines)), first_text_(OrbitText(9999)) {
+  HttpTestServer() : full_text_(testing::NumberedRecords(kFullFileLines)), first_text_(testing::NumberedRecords(9999)) {
     for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy",
                              "NO_PROXY"}) {
       ::unsetenv(name);
     }
-    WriteFile(files_.file("astorb.txt"), full_text_);
-    WriteFile(files_.file("astorb_9999.txt"), first_text_);
+    testing::WriteFile(files_.file("astorb.txt"), full_text_);
+    testing::WriteFile(files_.file("astorb_9999.txt"), first_text_);
     Start();
   }
   ~HttpTestServer() {
-    ::close(stdin_fd_);  // the server ends when its input closes
-    for (int tries = 0; tries < 100; ++tries) {
-      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    server_->CloseInput();  // the server ends when its input closes
+    server_->Wait(std::chrono::seconds(5));
   }
 
+  // Starts the server and waits (at most 30 s) for "ready http=PORT https=PORT".
   void Start() {
-    int input[2];
-    int output[2];
-    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    std::vector<std::string> arguments = {ORBCAT_PYTHON, ORBCAT_TEST_SERVER_SCRIPT, "--content", files_.folder(),
-                                          "--cert-dir", files_.folder(), "--openssl", ORBCAT_OPENSSL,
-                                          "--lifetime", "300"};
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(input[0]);
-    ::close(output[1]);
-    stdin_fd_ = input[1];
-    if (spawned != 0) throw std::runtime_error("cannot start the test server");
-    ReadPorts(output[0]);
-    ::close(output[0]);
-  }
-
-  // Waits (at most 30 s) for "ready http=PORT https=PORT".
-  void ReadPorts(int fd) {
-    std::string line;
-    char byte = 0;
-    while (line.find('\n') == std::string::npos) {
-      pollfd ready{fd, POLLIN, 0};
-      if (::poll(&ready, 1, 30000) != 1 || ::read(fd, &byte, 1) != 1) {
-        throw std::runtime_error("the test server did not start: " + line);
-      }
-      line += byte;
-    }
+    server_.emplace(ORBCAT_PYTHON,
+                    std::vector<std::string>{ORBCAT_TEST_SERVER_SCRIPT, "--content", files_.folder(), "--cert-dir",
+                                             files_.folder(), "--openssl", ORBCAT_OPENSSL, "--lifetime", "300"},
+                    testing::ChildInput::kHeldPipe);
+    const std::string line = server_->WaitForFirstLine(std::chrono::seconds(30));
+    if (line.empty()) throw std::runtime_error("the test server did not start: " + server_->ErrorOutput());
     if (std::sscanf(line.c_str(), "ready http=%d https=%d", &http_port_, &https_port_) != 2) {
       throw std::runtime_error("unexpected line from the test server: " + line);
     }
   }
 
-  ScratchFolder files_;
+  testing::TempFolder files_;
   std::string full_text_;
   std::string first_text_;
-  pid_t pid_ = -1;
-  int stdin_fd_ = -1;
+  std::optional<testing::ChildProcess> server_;
   int http_port_ = 0;
   int https_port_ = 0;
 };

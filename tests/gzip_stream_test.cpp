@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "download_test_support.h"
-#include "gzip_stream.h"
 #include "download_result.h"
+#include "gzip_stream.h"
+#include "test_support.h"
 
 namespace orbcat {
 namespace {
@@ -45,7 +45,7 @@ std::string PassThrough(const std::string& input, std::size_t piece_size, bool g
 }
 
 const std::string& Plain() {
-  static const std::string text = download_testing::OrbitText(3000);
+  static const std::string text = testing::NumberedRecords(3000);
   return text;
 }
 

@@ -2,23 +2,19 @@
 // a server sends instead is refused with its reason, and the generator's rare records pass.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <random>
+#include <sstream>
 
-#include "download_test_support.h"
+#include "child_process.h"
 #include "orbit_check.h"
+#include "test_support.h"
 
 namespace orbcat {
 namespace {
 
-const std::string& kCeres = download_testing::kPublishedCeres;
-const std::string& kHertzsprung = download_testing::kPublishedHertzsprung;
-
-// `line` with `text` written from the 1-based column `first` on.
-std::string WithColumns(std::string line, std::size_t first, std::string_view text) {
-  return line.replace(first - 1, text.size(), text);
-}
+const std::string& kCeres = testing::kCeresRecord;
+const std::string& kHertzsprung = testing::kHertzsprungRecord;
+using testing::WithColumns;
 
 struct ContentCase {
   const char* name;
@@ -131,12 +127,12 @@ TEST(FirstLineCollector, KeepsTheFirstLineOnlyAndAtMostTheLimit) {
 // Every record of a generated sample passes. The sample is large enough to hold each rare
 // shape the generator makes, which the counts make sure of.
 TEST(OrbitCheck, EveryGeneratedRecordPasses) {
-  const std::unique_ptr<FILE, decltype(&::pclose)> generator(::popen(ORBCAT_ASTORB_GEN " 40000 7", "r"), &::pclose);
-  ASSERT_TRUE(generator);
+  const testing::ChildResult generated = testing::RunProgram(ORBCAT_ASTORB_GEN, {"40000", "7"});
+  ASSERT_TRUE(generated.exited && generated.code == 0) << generated.err;
   int lines = 0, six_digits = 0, unnumbered = 0, column_148 = 0, column_171 = 0, f13_7 = 0, negative_g = 0;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, generator.get()) != nullptr) {
-    const std::string line = buffer;
+  std::istringstream sample(generated.out);
+  for (std::string line; std::getline(sample, line);) {
+    line += '\n';  // each line as the check sees it, with its line end
     ++lines;
     ASSERT_EQ(OrbitFileRejection(line), "") << "line " << lines << ": " << line;
     six_digits += line[0] != ' ';

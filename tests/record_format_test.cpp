@@ -18,10 +18,8 @@ struct ConversionCase {
   std::string expected;
 };
 
-std::string CeresCatalogWith(std::size_t column, const std::string& text) {
-  std::string line = kCeresCatalogLine;
-  line.replace(column - 1, text.size(), text);
-  return line;
+std::string CeresCatalogWith(std::size_t column, std::string_view text) {
+  return testing::WithColumns(kCeresCatalogLine, column, text);
 }
 
 const std::string kEmptyLineRecord = "  )" + std::string(20, ' ') + "  .0 " + std::string(12, ' ');

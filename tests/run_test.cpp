@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/mount.h>
 
 #include "folder_lock.h"
 #include "os_calls.h"
@@ -14,6 +12,7 @@
 #include "recording_front_end.h"
 #include "run.h"
 #include "run_error.h"
+#include "scratch_mounts.h"
 #include "test_support.h"
 
 namespace orbcat {
@@ -329,21 +328,21 @@ TEST_F(RunTest, FailedDownloadShowsTheMessageClosesAndConvertsNothing) {
   ExpectOldFilesAndNothingElse("old astorb\n");
 }
 
-// A real full disk: a tiny tmpfs that holds the input but not the new catalogue.
+// A real full disk: a tiny tmpfs that holds the input but not the new catalogue. It is mounted
+// in the test process's own mount namespace, so that a failed assertion leaves no mount behind.
 TEST_F(RunTest, RealDiskFullKeepsTheOldCatalog) {
-  TempFolder mount_point;
-  if (::mount("orbcat-test", mount_point.folder().c_str(), "tmpfs", 0, "size=350k") != 0) {
-    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << std::strerror(errno);
+  const testing::TmpfsFolder tmpfs("350k");
+  if (!tmpfs.mounted()) {
+    GTEST_SKIP() << tmpfs.skip_reason();
   }
   const std::string astorb = NumberedRecords(1000);  // ~268 kB in, ~138 kB out
-  WriteFile(mount_point.file("astorb.dat"), astorb);
-  WriteFile(mount_point.file("asteroid.cat"), kOldCatalog);
-  const RunResult result = ExecuteRun(ConvertOnly(SelectionMode::kAll), LineRange{}, PathsInFolder(mount_point.folder()),
+  WriteFile(tmpfs.file("astorb.dat"), astorb);
+  WriteFile(tmpfs.file("asteroid.cat"), kOldCatalog);
+  const RunResult result = ExecuteRun(ConvertOnly(SelectionMode::kAll), LineRange{}, PathsInFolder(tmpfs.folder()),
                                       {}, NoDownloadExpected, front_end);
   EXPECT_EQ(result.message, "Disk full");
-  EXPECT_EQ(ReadFile(mount_point.file("asteroid.cat")), kOldCatalog);
-  EXPECT_EQ(mount_point.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
-  ::umount2(mount_point.folder().c_str(), MNT_DETACH);
+  EXPECT_EQ(ReadFile(tmpfs.file("asteroid.cat")), kOldCatalog);
+  EXPECT_EQ(tmpfs.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
 }
 
 }  // namespace

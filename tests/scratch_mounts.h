@@ -29,39 +29,35 @@ inline const std::string& MountUnavailableReason() {
   return reason;
 }
 
-// A tmpfs of a given size ("350k", "2m") on a fresh folder.
-class TmpfsFolder {
+// A scratch folder with a tmpfs of a given size ("350k", "2m") mounted on it for as long as it
+// lives; unmounted before the folder is removed.
+class TmpfsFolder : public TempFolder {
  public:
-  explicit TmpfsFolder(const std::string& size) : size_(size) {
-    reason_ = MountUnavailableReason();
+  explicit TmpfsFolder(const std::string& size) : size_(size), reason_(MountUnavailableReason()) {
     if (!reason_.empty()) return;
-    if (::mount("orbcat-test", mount_point_.folder().c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
+    if (::mount("orbcat-test", folder().c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
       reason_ = std::string("cannot mount a small tmpfs here: ") + std::strerror(errno);
     }
   }
   ~TmpfsFolder() {
-    if (reason_.empty()) ::umount2(mount_point_.folder().c_str(), MNT_DETACH);
+    if (reason_.empty()) ::umount2(folder().c_str(), MNT_DETACH);
   }
   TmpfsFolder(const TmpfsFolder&) = delete;
   TmpfsFolder& operator=(const TmpfsFolder&) = delete;
 
   [[nodiscard]] bool mounted() const { return reason_.empty(); }
   [[nodiscard]] const std::string& skip_reason() const { return reason_; }
-  [[nodiscard]] std::string folder() const { return mount_point_.folder(); }
-  [[nodiscard]] std::string file(const std::string& name) const { return mount_point_.file(name); }
-  [[nodiscard]] std::vector<std::string> Names() const { return mount_point_.Names(); }
 
   // Root writes through file modes, so a read-only folder has to be a read-only file system.
   bool Remount(bool read_only) const {
     unsigned long flags = MS_REMOUNT;
     if (read_only) flags |= MS_RDONLY;
-    return ::mount("orbcat-test", mount_point_.folder().c_str(), "tmpfs", flags, ("size=" + size_).c_str()) == 0;
+    return ::mount("orbcat-test", folder().c_str(), "tmpfs", flags, ("size=" + size_).c_str()) == 0;
   }
 
  private:
   std::string size_;
   std::string reason_;
-  TempFolder mount_point_;
 };
 
 // Mounts a file over itself: it reads as before, but unlinking it or renaming onto it fails with

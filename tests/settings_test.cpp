@@ -12,8 +12,8 @@
 namespace orbcat {
 namespace {
 
-using download_testing::ScratchFolder;
-using download_testing::WriteFile;
+using testing::TempFolder;
+using testing::WriteFile;
 
 struct Values {
   std::string publisher_url;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedSettingsTest, ::testing::ValuesIn(Malfo
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadSettings, ReadsTheFileInTheFolderAndNamesItsPathInMessages) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   WriteFile(folder.file("orbcat.ini"), "[sources]\nmirror_host=mirror.example.org\n");
   EXPECT_EQ(LoadSettings(folder.folder()).mirror_host, "mirror.example.org");
   WriteFile(folder.file("orbcat.ini"), "[sources]\nmirror_host=bad host\n");
@@ -235,12 +235,12 @@ TEST(SettingsReadme, ExampleParsesToTheDefaultsItSpellsOut) {
 }
 
 TEST(LoadSettings, WithoutAFileGivesTheDefaults) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   EXPECT_EQ(ValuesOf(LoadSettings(folder.folder())), kDefaults);
 }
 
 TEST(LoadSettings, FollowsALinkToAFile) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   WriteFile(folder.file("real.ini"), "[sources]\nmirror_host=linked\n");
   std::filesystem::create_symlink(folder.file("real.ini"), folder.file("orbcat.ini"));
   EXPECT_EQ(LoadSettings(folder.folder()).mirror_host, "linked");
@@ -250,7 +250,7 @@ TEST(LoadSettings, FollowsALinkToAFile) {
 // FIFO without a writer cannot make the program wait.
 struct NotAFileCase {
   const char* name;
-  void (*make)(const std::string& path, const ScratchFolder& folder);
+  void (*make)(const std::string& path, const TempFolder& folder);
   std::string error;  // after "PATH: "
 };
 void PrintTo(const NotAFileCase& param, std::ostream* out) { *out << param.name; }
@@ -258,7 +258,7 @@ void PrintTo(const NotAFileCase& param, std::ostream* out) { *out << param.name;
 class SettingsPathTest : public ::testing::TestWithParam<NotAFileCase> {};
 
 TEST_P(SettingsPathTest, IsAFileErrorNamingThePath) {
-  const ScratchFolder folder;
+  const TempFolder folder;
   const std::string path = folder.file("orbcat.ini");
   GetParam().make(path, folder);
   try {
@@ -273,21 +273,21 @@ TEST_P(SettingsPathTest, IsAFileErrorNamingThePath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, SettingsPathTest,
     ::testing::Values(
-        NotAFileCase{"Fifo", [](const std::string& path, const ScratchFolder&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        NotAFileCase{"Fifo", [](const std::string& path, const TempFolder&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
                      "File access denied"},
-        NotAFileCase{"Folder", [](const std::string& path, const ScratchFolder&) { std::filesystem::create_directory(path); },
+        NotAFileCase{"Folder", [](const std::string& path, const TempFolder&) { std::filesystem::create_directory(path); },
                      "File access denied"},
         NotAFileCase{"LinkToADevice",
-                     [](const std::string& path, const ScratchFolder&) { std::filesystem::create_symlink("/dev/null", path); },
+                     [](const std::string& path, const TempFolder&) { std::filesystem::create_symlink("/dev/null", path); },
                      "File access denied"},
         NotAFileCase{"LinkToAFifo",
-                     [](const std::string& path, const ScratchFolder& folder) {
+                     [](const std::string& path, const TempFolder& folder) {
                        ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
                        std::filesystem::create_symlink(folder.file("pipe"), path);
                      },
                      "File access denied"},
         NotAFileCase{"DanglingLink",
-                     [](const std::string& path, const ScratchFolder& folder) {
+                     [](const std::string& path, const TempFolder& folder) {
                        std::filesystem::create_symlink(folder.file("gone.ini"), path);
                      },
                      "File not found"}),

@@ -1,12 +1,12 @@
 // Start-up: the decision to refuse a second copy, the debugger check, the lock that recognises
 // a running copy per user and desktop session, the refusal's message box, and the general
 // error handler of the application object.
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "application.h"
 #include "messages.h"
 #include "startup.h"
+#include "test_support.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -25,6 +25,11 @@ class FailingReceiver : public QObject {
     return QObject::event(event);
   }
 };
+
+// The lock file of desktop session `session_key`, with a scratch folder as the runtime folder.
+QString LockPathIn(const orbcat::testing::TempFolder& runtime, const char* session_key) {
+  return orbcat::app::InstanceLockPath(QFile::decodeName(runtime.folder().c_str()), QString::fromLatin1(session_key));
+}
 
 }  // namespace
 
@@ -93,8 +98,8 @@ void StartupTest::lockPathIsPerSession() {
 }
 
 void StartupTest::secondGuardSeesTheRunningCopy() {
-  QTemporaryDir runtime;
-  const QString path = orbcat::app::InstanceLockPath(runtime.path(), QStringLiteral("7"));
+  const orbcat::testing::TempFolder runtime;
+  const QString path = LockPathIn(runtime, "7");
   const InstanceGuard first(path);
   QVERIFY(first.held());
   QVERIFY(!first.otherCopyRunning());
@@ -102,13 +107,13 @@ void StartupTest::secondGuardSeesTheRunningCopy() {
   QVERIFY(!second.held());
   QVERIFY(second.otherCopyRunning());
   QVERIFY(orbcat::app::ShouldRefuseStart(second.otherCopyRunning(), false));
-  const InstanceGuard other_session(orbcat::app::InstanceLockPath(runtime.path(), QStringLiteral("8")));
+  const InstanceGuard other_session(LockPathIn(runtime, "8"));
   QVERIFY(other_session.held());
 }
 
 void StartupTest::lockIsFreeAgainWhenTheCopyEnds() {
-  QTemporaryDir runtime;
-  const QString path = orbcat::app::InstanceLockPath(runtime.path(), QStringLiteral("7"));
+  const orbcat::testing::TempFolder runtime;
+  const QString path = LockPathIn(runtime, "7");
   { const InstanceGuard first(path); QVERIFY(first.held()); }
   const InstanceGuard later(path);
   QVERIFY(later.held());
@@ -116,8 +121,8 @@ void StartupTest::lockIsFreeAgainWhenTheCopyEnds() {
 }
 
 void StartupTest::longRunningCopyKeepsItsLock() {
-  QTemporaryDir runtime;
-  const QString path = orbcat::app::InstanceLockPath(runtime.path(), QStringLiteral("7"));
+  const orbcat::testing::TempFolder runtime;
+  const QString path = LockPathIn(runtime, "7");
   const InstanceGuard first(path);
   QVERIFY(first.held());
   QFile lock_file(path);
@@ -132,8 +137,8 @@ void StartupTest::crashedCopyDoesNotBlockLaterStarts() {
 #ifdef _WIN32
   QSKIP("uses fork");
 #else
-  QTemporaryDir runtime;
-  const QString path = orbcat::app::InstanceLockPath(runtime.path(), QStringLiteral("7"));
+  const orbcat::testing::TempFolder runtime;
+  const QString path = LockPathIn(runtime, "7");
   const pid_t child = fork();
   QVERIFY(child >= 0);
   if (child == 0) {  // a copy that takes the lock and dies without releasing it

@@ -11,6 +11,7 @@
 
 #include "record_format.h"
 #include "status_panel.h"
+#include "test_support.h"
 
 namespace orbcat {
 namespace {
@@ -27,7 +28,7 @@ struct AgeCase {
 };
 void PrintTo(const AgeCase& age, std::ostream* out) { *out << age.name; }
 
-class AgeInDaysTest : public testing::TestWithParam<AgeCase> {};
+class AgeInDaysTest : public ::testing::TestWithParam<AgeCase> {};
 
 TEST_P(AgeInDaysTest, HalvesRoundUpAndTheFutureCountsLikeThePast) {
   EXPECT_EQ(AgeInDays(kNow - GetParam().written_before_now, kNow), GetParam().days);
@@ -35,13 +36,13 @@ TEST_P(AgeInDaysTest, HalvesRoundUpAndTheFutureCountsLikeThePast) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ages, AgeInDaysTest,
-    testing::Values(AgeCase{"now", hours(0), 0}, AgeCase{"h11", hours(11), 0},
+    ::testing::Values(AgeCase{"now", hours(0), 0}, AgeCase{"h11", hours(11), 0},
                     AgeCase{"h11m59", hours(11) + minutes(59), 0}, AgeCase{"h12", hours(12), 1},
                     AgeCase{"h35", hours(35), 1}, AgeCase{"h36", hours(36), 2}, AgeCase{"h59", hours(59), 2},
                     AgeCase{"h60", hours(60), 3}, AgeCase{"future_h11", -hours(11), 0},
                     AgeCase{"future_h35", -hours(35), 1}, AgeCase{"future_h36", -hours(36), 2},
                     AgeCase{"years", hours(24 * 3650), 3650}),
-    [](const testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AgeCase>& info) { return std::string(info.param.name); });
 
 struct CountCase {
   const char* name;
@@ -50,7 +51,7 @@ struct CountCase {
 };
 void PrintTo(const CountCase& count, std::ostream* out) { *out << count.name; }
 
-class CatalogRecordCountTest : public testing::TestWithParam<CountCase> {};
+class CatalogRecordCountTest : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CatalogRecordCountTest, RoundsToTheNearestRecordHalvesUp) {
   EXPECT_EQ(CatalogRecordCount(GetParam().size), GetParam().records);
@@ -58,32 +59,23 @@ TEST_P(CatalogRecordCountTest, RoundsToTheNearestRecordHalvesUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, CatalogRecordCountTest,
-    testing::Values(CountCase{"empty", 0, 0}, CountCase{"below_half", 68, 0}, CountCase{"half", 69, 1},
+    ::testing::Values(CountCase{"empty", 0, 0}, CountCase{"below_half", 68, 0}, CountCase{"half", 69, 1},
                     CountCase{"one", 138, 1}, CountCase{"first_9999", 1379862, 9999},
                     CountCase{"k_plus_68", 138 * 500 + 68, 500}, CountCase{"k_plus_69", 138 * 500 + 69, 501},
                     CountCase{"k_plus_137", 138 * 500 + 137, 501},
                     CountCase{"over_2_gib", 138ULL * 20000000 + 69, 20000001},  // 2.76 GB, past 32 bits
                     CountCase{"largest_remainder_51", UINT64_MAX, UINT64_MAX / 138},
                     CountCase{"near_largest_half", (UINT64_MAX / 138 - 1) * 138 + 69, UINT64_MAX / 138}),
-    [](const testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
-class StatFileTest : public testing::Test {
+class StatFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("orbcat_status_panel_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::string Folder() const { return folder_.string() + "/"; }
+  std::string Folder() const { return folder_.folder(); }
   void Write(const std::string& name, std::uint64_t size) const {
-    std::ofstream(folder_ / name, std::ios::binary) << std::string(size, 'x');
+    testing::WriteFile(folder_.file(name), std::string(size, 'x'));
   }
 
-  std::filesystem::path folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(StatFileTest, AMissingFileIsAbsent) {
@@ -93,14 +85,14 @@ TEST_F(StatFileTest, AMissingFileIsAbsent) {
 }
 
 TEST_F(StatFileTest, AFolderIsNotAFile) {
-  std::filesystem::create_directory(folder_ / "asteroid.cat");
+  std::filesystem::create_directory(folder_.file("asteroid.cat"));
   EXPECT_FALSE(StatFile(Folder() + "asteroid.cat").exists);
 }
 
 TEST_F(StatFileTest, SizeAndModificationTimeComeFromTheFileSystem) {
   Write("asteroid.cat", 1379862);
   const auto written = Clock::time_point{} + hours(24 * 19173) + hours(10);
-  std::filesystem::last_write_time(folder_ / "asteroid.cat", std::chrono::file_clock::from_sys(written));
+  std::filesystem::last_write_time(folder_.file("asteroid.cat"), std::chrono::file_clock::from_sys(written));
   const FileFacts facts = StatFile(Folder() + "asteroid.cat");
   EXPECT_TRUE(facts.exists);
   EXPECT_EQ(facts.size, 1379862U);
@@ -109,15 +101,15 @@ TEST_F(StatFileTest, SizeAndModificationTimeComeFromTheFileSystem) {
 
 TEST_F(StatFileTest, ASizeBeyondFourGibibytesIsNotWrapped) {
   const std::uint64_t size = (std::uint64_t{1} << 32) + 138 * 3;  // sparse: takes no disk space
-  std::filesystem::resize_file((std::ofstream(folder_ / "asteroid.cat"), folder_ / "asteroid.cat"), size);
+  std::filesystem::resize_file((std::ofstream(folder_.file("asteroid.cat")), folder_.file("asteroid.cat")), size);
   EXPECT_EQ(StatFile(Folder() + "asteroid.cat").size, size);
 }
 
 TEST_F(StatFileTest, AnUnreadableFileIsStillMeasuredWithoutOpeningIt) {
   Write("astorb.dat", 500);
-  std::filesystem::permissions(folder_ / "astorb.dat", std::filesystem::perms::none);
+  std::filesystem::permissions(folder_.file("astorb.dat"), std::filesystem::perms::none);
   const FileFacts facts = StatFile(Folder() + "astorb.dat");
-  std::filesystem::permissions(folder_ / "astorb.dat", std::filesystem::perms::owner_all);
+  std::filesystem::permissions(folder_.file("astorb.dat"), std::filesystem::perms::owner_all);
   EXPECT_TRUE(facts.exists);
   EXPECT_EQ(facts.size, 500U);
 }

@@ -1,4 +1,4 @@
-// Shared helpers for the engine's tests: temporary folders, file contents, realistic records.
+// Shared helpers for every test: the scratch folder, file contents, and the generated astorb.dat.
 #pragma once
 
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text_files.h"
@@ -62,8 +62,12 @@ inline std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
+// Writes a fixture; a fixture that cannot be written fails the test instead of testing nothing.
+inline void WriteFile(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out.write(content.data(), static_cast<std::streamsize>(content.size())).flush()) {
+    throw std::runtime_error("cannot write the fixture " + path);
+  }
 }
 
 // Two records exactly as the publisher prints them (267 characters each).
@@ -79,22 +83,39 @@ inline const std::string kCeresCatalogLine =
     "      1) Ceres                                 1996 04 27.0  80.4773  2.767887 0.07604100  71.802404   "
     "80.659857  10.600303   3.34  0.12";
 
-// The Ceres record with `text` written over it from 1-based column `column` on.
-inline std::string CeresWith(std::size_t column, const std::string& text) {
-  std::string line = kCeresRecord;
-  line.replace(column - 1, text.size(), text);
-  return line;
+// `line` with `text` written over it from the 1-based column `first` on.
+inline std::string WithColumns(std::string line, std::size_t first, std::string_view text) {
+  return line.replace(first - 1, text.size(), text);
 }
 
-// `count` numbered records built from the Ceres record, each line ended by `line_end`.
-inline std::string NumberedRecords(int count, const std::string& line_end = "\n") {
+// The Ceres record with `text` written over it from 1-based column `column` on.
+inline std::string CeresWith(std::size_t column, std::string_view text) {
+  return WithColumns(kCeresRecord, column, text);
+}
+
+// Line `number` of the generated astorb.dat every test uses, without its line end: the two
+// published records in turn (so that the text is not one line repeated), with `number` in the
+// six-digit number field (it wraps at a million).
+inline std::string NumberedRecord(int number) {
+  const std::string digits = std::to_string(number % 1000000);
+  const std::string& record = number % 2 == 1 ? kCeresRecord : kHertzsprungRecord;
+  return WithColumns(record, 1, std::string(6 - digits.size(), ' ') + digits);
+}
+
+// Lines 1 to `count` of the generated astorb.dat, each ended by `line_end`.
+inline std::string NumberedRecords(int count, std::string_view line_end = "\n") {
   std::string text;
-  text.reserve(static_cast<std::size_t>(count) * (kCeresRecord.size() + 2));
-  for (int number = 1; number <= count; ++number) {
-    std::string digits = std::to_string(number % 1000000);
-    text += CeresWith(1, std::string(6 - digits.size(), ' ') + digits) + line_end;
-  }
+  text.reserve(static_cast<std::size_t>(count) * (kCeresRecord.size() + line_end.size()));
+  for (int number = 1; number <= count; ++number) text.append(NumberedRecord(number)).append(line_end);
   return text;
+}
+
+// The same lines written to `path` one after another, so that a file the size of the full
+// published one (hundreds of MB) never sits in memory at once.
+inline void WriteNumberedRecords(const std::string& path, int count, std::string_view line_end = "\n") {
+  std::ofstream out(path, std::ios::binary);
+  for (int number = 1; number <= count && out; ++number) out << NumberedRecord(number) << line_end;
+  if (!out.flush()) throw std::runtime_error("cannot write the fixture " + path);
 }
 
 }  // namespace orbcat::testing

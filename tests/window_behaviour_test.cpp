@@ -13,7 +13,7 @@
 
 using orbcat::testing::FocusName;
 using orbcat::testing::MessageRecorder;
-using orbcat::testing::ScratchFolder;
+using orbcat::testing::QtTempFolder;
 using orbcat::testing::TestEnvironment;
 using orbcat::testing::UrlRecorder;
 
@@ -26,7 +26,7 @@ orbcat::Clock::time_point LocalNoon(int year, int month, int day) {
   return orbcat::Clock::time_point{} + std::chrono::milliseconds(noon.toMSecsSinceEpoch());
 }
 
-void SetModified(const ScratchFolder& folder, const QString& name, orbcat::Clock::time_point when) {
+void SetModified(const QtTempFolder& folder, const QString& name, orbcat::Clock::time_point when) {
   std::filesystem::last_write_time(folder.path(name).toStdString(), std::chrono::file_clock::from_sys(when));
 }
 
@@ -62,7 +62,7 @@ void WindowBehaviourTest::linksOpenTheirAddressesAndTouchNothing_data() {
 void WindowBehaviourTest::linksOpenTheirAddressesAndTouchNothing() {
   QFETCH(QString, control);
   QFETCH(QUrl, address);
-  ScratchFolder folder;
+  QtTempFolder folder;
   orbcat::ui::WindowAddresses addresses;
   addresses.link1 = "https://links.example.org/one";
   addresses.link2 = "https://links.example.org/two";
@@ -91,7 +91,7 @@ void WindowBehaviourTest::refusedRangeChangesNothing_data() {
 void WindowBehaviourTest::refusedRangeChangesNothing() {
   QFETCH(QString, from);
   QFETCH(QString, to);
-  ScratchFolder folder;
+  QtTempFolder folder;
   folder.write(QStringLiteral("astorb.dat"), orbcat::testing::AstorbFile(3));
   TMainForm form({}, {}, TestEnvironment(folder));
   form.show();
@@ -124,7 +124,7 @@ void WindowBehaviourTest::invalidRangeTextIsReportedByTheGeneralErrorHandler() {
   QFETCH(QString, from);
   QFETCH(QString, to);
   QFETCH(QString, message);
-  ScratchFolder folder;
+  QtTempFolder folder;
   TMainForm form({}, {}, TestEnvironment(folder));
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -176,7 +176,7 @@ void WindowBehaviourTest::statusPanel() {
   QFETCH(qint64, catalogSize);
   QFETCH(qint64, catalogHoursOld);
   QFETCH(QStringList, captions);
-  ScratchFolder folder;
+  QtTempFolder folder;
   const orbcat::Clock::time_point written = LocalNoon(2022, 6, 30);
   orbcat::ui::WindowEnvironment environment = TestEnvironment(folder);
   if (astorbSize >= 0) {
@@ -201,7 +201,7 @@ void WindowBehaviourTest::statusPanel() {
 }
 
 void WindowBehaviourTest::statusPanelFollowsTheLocale() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   folder.write(QStringLiteral("asteroid.cat"), QByteArray(1379862, 'c'));
   const orbcat::Clock::time_point written = LocalNoon(2022, 6, 30);
   SetModified(folder, QStringLiteral("asteroid.cat"), written);
@@ -217,7 +217,7 @@ void WindowBehaviourTest::statusPanelFollowsTheLocale() {
 }
 
 void WindowBehaviourTest::formShowSetsThePathsAndFolder() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   TMainForm form({}, {}, TestEnvironment(folder));
   QCOMPARE(form.cartella->text(), QStringLiteral("cartella"));  // until the window is shown
   form.show();

@@ -11,7 +11,7 @@
 
 using orbcat::download_testing::HttpTestServer;
 using orbcat::testing::MessageRecorder;
-using orbcat::testing::ScratchFolder;
+using orbcat::testing::QtTempFolder;
 
 namespace {
 
@@ -22,7 +22,7 @@ orbcat::Settings LoopbackSettings() {
   return settings;
 }
 
-orbcat::ui::WindowEnvironment QuickClose(const ScratchFolder& folder) {
+orbcat::ui::WindowEnvironment QuickClose(const QtTempFolder& folder) {
   orbcat::ui::WindowEnvironment environment = orbcat::testing::TestEnvironment(folder);
   environment.close_pause = std::chrono::milliseconds(0);
   return environment;
@@ -43,7 +43,7 @@ class WindowDownloadTest : public QObject {
 };
 
 void WindowDownloadTest::defaultRunFetchesTheMirrorsFirst9999AndCloses() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   const orbcat::Settings settings = LoopbackSettings();
   TMainForm form(settings, orbcat::MakeCurlDownloader(settings.Download()), QuickClose(folder));
   form.show();
@@ -62,7 +62,7 @@ void WindowDownloadTest::defaultRunFetchesTheMirrorsFirst9999AndCloses() {
 }
 
 void WindowDownloadTest::failedDownloadShowsTheAddressAndKeepsTheOldFiles() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   folder.write(QStringLiteral("astorb.dat"), "old astorb\n");
   folder.write(QStringLiteral("asteroid.cat"), "old catalogue\r\n");
   orbcat::Settings settings = LoopbackSettings();

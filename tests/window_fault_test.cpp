@@ -19,27 +19,13 @@
 #include "window_test_support.h"
 
 using orbcat::testing::MessageRecorder;
-using orbcat::testing::ScratchFolder;
+using orbcat::testing::QtTempFolder;
 
 namespace {
 
 const QByteArray kOldCatalogue = "      1) the old asteroid.cat\r\n";
 constexpr int kLargeFileLines = 1500000;  // about the size of the full published file
 constexpr qint64 kGrownEnough = qint64{1} << 19;  // the run has written its first buffer
-
-// Writes `count` astorb.dat lines a block at a time, so that the large file never sits in memory.
-void WriteAstorb(const ScratchFolder& folder, int count) {
-  QFile file(folder.path(QStringLiteral("astorb.dat")));
-  if (!file.open(QIODevice::WriteOnly)) qFatal("cannot write astorb.dat");
-  constexpr int kBlockLines = 10000;
-  for (int first = 1; first <= count; first += kBlockLines) {
-    QByteArray block;
-    for (int number = first; number < first + kBlockLines && number <= count; ++number) {
-      block += orbcat::testing::AstorbLine(number) + "\r\n";
-    }
-    if (file.write(block) != block.size()) qFatal("cannot write astorb.dat");
-  }
-}
 
 QByteArray Sha256Of(const QString& path) {
   QFile file(path);
@@ -107,8 +93,8 @@ void WindowFaultTest::closingMidRunStopsItAndEndsTheProgram() {
   QFETCH(int, oldAstorbLines);
   QFETCH(QString, temporaryFile);
   QFETCH(QStringList, log);
-  const ScratchFolder folder;
-  WriteAstorb(folder, oldAstorbLines);
+  const QtTempFolder folder;
+  orbcat::testing::WriteNumberedRecords(folder.file("astorb.dat"), oldAstorbLines, "\r\n");
   folder.write(QStringLiteral("asteroid.cat"), kOldCatalogue);
   const QByteArray old_astorb = Sha256Of(folder.path(QStringLiteral("astorb.dat")));
   QVERIFY(!old_astorb.isEmpty());

@@ -16,7 +16,7 @@
 #include "window_test_support.h"
 
 using orbcat::testing::FocusName;
-using orbcat::testing::ScratchFolder;
+using orbcat::testing::QtTempFolder;
 using orbcat::testing::TestEnvironment;
 
 namespace {
@@ -193,7 +193,7 @@ void WindowKeyboardTest::focusInARangeEditChoosesFrom() {
   QFETCH(QString, mode);
   QFETCH(QString, edit);
   QFETCH(Qt::FocusReason, reason);
-  ScratchFolder folder;
+  QtTempFolder folder;
   TMainForm form({}, {}, TestEnvironment(folder));
   form.show();
   form.activateWindow();
@@ -244,7 +244,7 @@ void WindowKeyboardTest::tabEntersARadioSetOnItsCheckedItem() {
   QFETCH(QString, start);
   QFETCH(bool, backwards);
   QFETCH(QStringList, focusAfterEachKey);
-  ScratchFolder folder;
+  QtTempFolder folder;
   TMainForm form({}, {}, TestEnvironment(folder));
   form.findChild<QRadioButton*>(mode)->setChecked(true);
   form.FTP_Group->setItemIndex(source);
@@ -266,7 +266,7 @@ void WindowKeyboardTest::tabEntersARadioSetOnItsCheckedItem() {
 }
 
 void WindowKeyboardTest::arrowKeysMoveWithinARadioSetAndMoveItsTabStop() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   TMainForm form({}, {}, TestEnvironment(folder));
   form.show();
   form.activateWindow();

@@ -19,7 +19,7 @@
 
 using orbcat::DownloadResult;
 using orbcat::testing::MessageRecorder;
-using orbcat::testing::ScratchFolder;
+using orbcat::testing::QtTempFolder;
 using orbcat::testing::TestEnvironment;
 
 namespace {
@@ -77,7 +77,7 @@ struct HeldDownload {
   }
 };
 
-orbcat::ui::WindowEnvironment QuickClose(const ScratchFolder& folder) {
+orbcat::ui::WindowEnvironment QuickClose(const QtTempFolder& folder) {
   orbcat::ui::WindowEnvironment environment = TestEnvironment(folder);
   environment.close_pause = std::chrono::milliseconds(0);
   return environment;
@@ -150,7 +150,7 @@ void WindowRunTest::wholeRun() {
   QFETCH(int, firstRecord);
   QFETCH(int, records);
   QFETCH(QStringList, log);
-  ScratchFolder folder;
+  QtTempFolder folder;
   FakeServer server;
   if (conversionOnly) folder.write(QStringLiteral("astorb.dat"), server.content);
   TMainForm form({}, server.Downloader(), QuickClose(folder));
@@ -182,7 +182,7 @@ void WindowRunTest::wholeRun() {
 }
 
 void WindowRunTest::finishedWindowWaitsASecondWithTheBusyCursorThenCloses() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   FakeServer server;
   const orbcat::ui::WindowEnvironment environment = TestEnvironment(folder);
   QCOMPARE(environment.close_pause, std::chrono::milliseconds(1000));
@@ -201,7 +201,7 @@ void WindowRunTest::finishedWindowWaitsASecondWithTheBusyCursorThenCloses() {
 }
 
 void WindowRunTest::downloadFailureShowsTheMessageAndCloses() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   folder.write(QStringLiteral("astorb.dat"), "old astorb.dat\r\n");
   folder.write(QStringLiteral("asteroid.cat"), "old catalogue\r\n");
   TMainForm form({}, FailingDownloader(), QuickClose(folder));
@@ -226,7 +226,7 @@ void WindowRunTest::downloadFailureShowsTheMessageAndCloses() {
 }
 
 void WindowRunTest::conversionErrorKeepsTheWindowOpen() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   folder.write(QStringLiteral("asteroid.cat"), "old catalogue\r\n");
   TMainForm form({}, FailingDownloader(), QuickClose(folder));
   QVERIFY(ShowAndWait(form));
@@ -256,7 +256,7 @@ void WindowRunTest::conversionErrorKeepsTheWindowOpen() {
 }
 
 void WindowRunTest::windowKeepsPaintingAndShowsProgressDuringTheRun() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   HeldDownload download;
   TMainForm form({}, download.Downloader(), QuickClose(folder));
   QVERIFY(ShowAndWait(form));
@@ -283,7 +283,7 @@ void WindowRunTest::windowKeepsPaintingAndShowsProgressDuringTheRun() {
 }
 
 void WindowRunTest::closingDuringTheRunStopsItCleanly() {
-  ScratchFolder folder;
+  QtTempFolder folder;
   folder.write(QStringLiteral("astorb.dat"), "old astorb.dat\r\n");
   folder.write(QStringLiteral("asteroid.cat"), "old catalogue\r\n");
   HeldDownload download;
@@ -307,7 +307,7 @@ void WindowRunTest::closingDuringTheRunStopsItCleanly() {
 // The folder is named with a byte that is not UTF-8 ("dir\xff"): the window must use the name
 // the system gave, not a decoded and re-encoded copy of it.
 void WindowRunTest::convertsInAFolderWhoseNameIsNotText() {
-  ScratchFolder scratch;
+  QtTempFolder scratch;
   const std::string folder = scratch.folder() + "dir\xff/";
   std::filesystem::create_directory(folder);
   const QByteArray astorb = orbcat::testing::AstorbFile(kFixtureLines);

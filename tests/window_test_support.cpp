@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QWidget>
@@ -28,38 +27,23 @@ UrlRecorder::~UrlRecorder() {
   QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
 
-ScratchFolder::ScratchFolder() { dir_.setAutoRemove(true); }
+std::string QtTempFolder::NativePath(const QString& name) const { return file(QFile::encodeName(name).toStdString()); }
 
-QString ScratchFolder::path(const QString& name) const { return dir_.filePath(name); }
+QString QtTempFolder::path(const QString& name) const { return QFile::decodeName(NativePath(name).c_str()); }
 
-std::string ScratchFolder::folder() const { return QFile::encodeName(dir_.path() + QLatin1Char('/')).toStdString(); }
-
-QStringList ScratchFolder::entries() const {
-  return QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+QStringList QtTempFolder::entries() const {
+  QStringList names;
+  for (const std::string& name : Names()) names.append(QFile::decodeName(name.c_str()));
+  return names;
 }
 
-void ScratchFolder::write(const QString& name, const QByteArray& content) const {
-  QFile file(path(name));
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) qFatal("cannot write a fixture");
+void QtTempFolder::write(const QString& name, const QByteArray& content) const {
+  WriteFile(NativePath(name), content.toStdString());
 }
 
-QByteArray ScratchFolder::read(const QString& name) const {
-  QFile file(path(name));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray QtTempFolder::read(const QString& name) const { return QByteArray::fromStdString(ReadFile(NativePath(name))); }
 
-QByteArray AstorbLine(int number) {
-  QByteArray line = QByteArray::number(number).rightJustified(6, ' ') + ' ' +
-                    QByteArray("Asteroid-").append(QByteArray::number(number)).leftJustified(18, ' ');
-  while (line.size() < 180) line.append(static_cast<char>('0' + line.size() % 10));
-  return line;
-}
-
-QByteArray AstorbFile(int count) {
-  QByteArray file;
-  for (int number = 1; number <= count; ++number) file += AstorbLine(number) + "\r\n";
-  return file;
-}
+QByteArray AstorbFile(int count) { return QByteArray::fromStdString(NumberedRecords(count, "\r\n")); }
 
 QString FocusName(const TMainForm& form) {
   QWidget* focus = QApplication::focusWidget();
@@ -70,7 +54,7 @@ QString FocusName(const TMainForm& form) {
   return focus->objectName();
 }
 
-orbcat::ui::WindowEnvironment TestEnvironment(const ScratchFolder& folder) {
+orbcat::ui::WindowEnvironment TestEnvironment(const QtTempFolder& folder) {
   orbcat::ui::WindowEnvironment environment;
   environment.working_folder = folder.folder();
   environment.locale = QLocale(QLocale::English, QLocale::UnitedStates);

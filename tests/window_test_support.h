@@ -1,15 +1,15 @@
-// What the window tests share: a scratch folder, a recorder for message boxes and opened
-// addresses, and a small astorb.dat.
+// What the window tests share: the scratch folder with Qt's names, a recorder for message boxes
+// and opened addresses, and the generated astorb.dat as Qt bytes.
 #pragma once
 
 #include <QObject>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QList>
 
 #include "Main.h"
 #include "messages.h"
+#include "test_support.h"
 #include "window_settings.h"
 
 namespace orbcat::testing {
@@ -44,23 +44,19 @@ class UrlRecorder : public QObject {
   void record(const QUrl& url) { opened.append(url); }
 };
 
-// A scratch working folder, removed with everything in it afterwards.
-class ScratchFolder {
+// The tests' scratch folder with Qt's names and contents, as the window tests handle them.
+class QtTempFolder : public TempFolder {
  public:
-  ScratchFolder();
   [[nodiscard]] QString path(const QString& name) const;
-  [[nodiscard]] std::string folder() const;  // with its trailing separator
   [[nodiscard]] QStringList entries() const;  // file names, sorted
   void write(const QString& name, const QByteArray& content) const;
   [[nodiscard]] QByteArray read(const QString& name) const;
 
  private:
-  QTemporaryDir dir_;
+  [[nodiscard]] std::string NativePath(const QString& name) const;
 };
 
-// An astorb.dat line of 180 characters holding `number` in its number field.
-QByteArray AstorbLine(int number);
-// `count` such lines, each ending in CR LF.
+// Lines 1 to `count` of the tests' generated astorb.dat, each ending in CR LF.
 QByteArray AstorbFile(int count);
 
 // The name of the control that has the keyboard focus (objectName); the items of FTP_Group,
@@ -68,6 +64,6 @@ QByteArray AstorbFile(int count);
 QString FocusName(const TMainForm& form);
 
 // The environment of a test window: its folder, a fixed locale with "," as thousands separator.
-orbcat::ui::WindowEnvironment TestEnvironment(const ScratchFolder& folder);
+orbcat::ui::WindowEnvironment TestEnvironment(const QtTempFolder& folder);
 
 }  // namespace orbcat::testing

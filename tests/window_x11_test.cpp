@@ -2,12 +2,8 @@
 // manager reads from the window's properties, the caption of a message box, and a middle click
 // (which pastes the X selection) into a range edit. The test starts its own Xvfb and runs Qt's
 // xcb platform on it; where no Xvfb can be started, it skips and says why.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,20 +18,28 @@
 
 #include "Main.h"
 #include "application.h"
+#include "child_process.h"
 #include "messages.h"
 #include "startup.h"
 
 namespace {
 
-// An Xvfb server of this process, on the first free display number (Xvfb picks it and writes it
-// to a pipe), ended with the test.
+// An Xvfb server of this process, on the first free display number, ended with the test. Xvfb
+// writes the number it picked and a line feed to its standard output once it takes connections;
+// it ends without one when it cannot start (or is not installed).
 class XvfbServer {
  public:
-  XvfbServer() { Start(); }
+  XvfbServer() : process_("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"}) {
+    const std::string number = process_.WaitForFirstLine(kGiveUpAfter);
+    if (!number.empty()) {
+      display_ = ":" + number;
+    } else {
+      failure_ = "Xvfb could not be started (scripts/setup-deps installs it)";
+    }
+  }
   ~XvfbServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+    process_.Signal(SIGTERM);
+    process_.Wait();
   }
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
@@ -45,44 +49,9 @@ class XvfbServer {
   [[nodiscard]] const std::string& failure() const { return failure_; }
 
  private:
-  void Start() {
-    int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0) {
-      failure_ = "no pipe for Xvfb";
-      return;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(pipe_ends[0]);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, STDOUT_FILENO);
-      ::dup2(quiet, STDERR_FILENO);
-      const std::string fd = std::to_string(pipe_ends[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(pipe_ends[1]);
-    ReadDisplayNumber(pipe_ends[0]);
-    ::close(pipe_ends[0]);
-  }
+  static constexpr std::chrono::seconds kGiveUpAfter{60};  // a guard against a hung server, not a speed limit
 
-  // Xvfb writes its display number and a line feed once it takes connections; it closes the pipe
-  // without one when it cannot start (or is not installed).
-  void ReadDisplayNumber(int pipe_end) {
-    constexpr int kGiveUpMs = 60000;  // a guard against a hung server, not a speed limit
-    std::string number;
-    char byte = 0;
-    pollfd readable{pipe_end, POLLIN, 0};
-    while (::poll(&readable, 1, kGiveUpMs) == 1 && ::read(pipe_end, &byte, 1) == 1 && byte != '\n') number += byte;
-    if (byte == '\n' && !number.empty()) {
-      display_ = ":" + number;
-    } else {
-      failure_ = "Xvfb could not be started (scripts/setup-deps installs it)";
-    }
-  }
-
-  pid_t pid_ = -1;
+  orbcat::testing::ChildProcess process_;
   std::string display_;
   std::string failure_;
 };
