@@ -154,7 +154,7 @@ RunSession::StartResult RunSession::Start(Job job) {
   state_->stop_requested = false;
   state_->worker = std::jthread(
       [state = state_.get(), self = std::weak_ptr<State>(state_), job = std::move(job),
-       lines = *range](std::stop_token stop) { Work(*state, self, stop, job, lines); });
+       lines = *range](const std::stop_token& stop) { Work(*state, self, stop, job, lines); });
   state_->running = true;  // its end is posted to this thread, so it cannot arrive before this
   return {true, std::nullopt};
 }
