@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, RequestStop);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   orbcat::cli::Console console{std::cout, std::cerr, StderrIsTerminal(), &g_stop_requested};
-  return orbcat::cli::RunCommandLine(arguments, console, orbcat::cli::DownloaderFactory(orbcat::MakeCurlDownloader));
+  return orbcat::cli::RunCommandLine(arguments, console, orbcat::cli::DownloaderFactory(orbcat::MakeDownloader));
 }
