@@ -18,6 +18,28 @@ bool IsHttpsAddress(std::string_view url) {
          });
 }
 
+std::string SchemeOf(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0]))) return {};
+  std::string scheme;
+  for (const char c : url.substr(0, colon)) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+    scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return scheme;
+}
+
+std::string ResolveLocation(const std::string& base, const std::string& location) {
+  if (!SchemeOf(location).empty()) return location;
+  const std::size_t authority = base.find("://") + 3;
+  if (location.starts_with("//")) return base.substr(0, authority - 2) + location;
+  const std::size_t path = base.find('/', authority);
+  const std::string origin = base.substr(0, path);
+  if (location.starts_with("/")) return origin + location;
+  const std::string base_path = path == std::string::npos ? "/" : base.substr(path, base.find_first_of("?#", path) - path);
+  return origin + base_path.substr(0, base_path.rfind('/') + 1) + location;
+}
+
 std::string NormalizedEncoding(std::string_view header_value) {
   std::string value(header_value);
   std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });

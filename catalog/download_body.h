@@ -25,6 +25,13 @@ std::string StallText(long stall_timeout_seconds);
 // Whether an address starts with "https://" (in any case).
 bool IsHttpsAddress(std::string_view url);
 
+// The scheme of an address in lower case ("ftp" for "FTP://x"), empty when it has none.
+std::string SchemeOf(std::string_view url);
+
+// A redirect's Location made absolute against the address it answered ("/b" against
+// "http://h:1/a/x" is "http://h:1/b", "y" is "http://h:1/a/y", "//g/z" is "http://g/z").
+std::string ResolveLocation(const std::string& base, const std::string& location);
+
 // A Content-Encoding header's value in lower case without surrounding blanks.
 std::string NormalizedEncoding(std::string_view header_value);
 
