@@ -4,6 +4,7 @@
 // thread stores what arrives and, between pieces, checks for a stop request and the stall rule,
 // so that neither waits for a call that hangs. A stop or a stall closes the request, which ends
 // the call under way.
+#include <algorithm>
 #include <string_view>
 #include <thread>
 
@@ -196,8 +197,14 @@ std::string Fetcher::NextAddress(HINTERNET request, const std::string& url) {
 void Fetcher::ReadBody(HINTERNET request) {
   std::string buffer(kReadSize, '\0');
   for (;;) {
+    // Asking first how much has arrived makes the read return at once with what is there;
+    // a read for more may wait to fill its buffer, and a slow server would look stalled.
+    DWORD available = 0;
+    if (!WinHttpQueryDataAvailable(request, &available)) throw Failure{GetLastError()};
     DWORD got = 0;
-    if (!WinHttpReadData(request, buffer.data(), kReadSize, &got)) throw Failure{GetLastError()};
+    if (available > 0 && !WinHttpReadData(request, buffer.data(), std::min(available, kReadSize), &got)) {
+      throw Failure{GetLastError()};
+    }
     if (got == 0) break;
     if (!pieces_.Push({Piece::Kind::kData, buffer.substr(0, got), 0, {}, 0, nullptr})) return;
   }

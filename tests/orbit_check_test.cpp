@@ -9,6 +9,11 @@
 #include "download_test_support.h"
 #include "orbit_check.h"
 
+#ifdef _WIN32
+#define popen _popen
+#define pclose _pclose
+#endif
+
 namespace orbcat {
 namespace {
 
