@@ -143,7 +143,8 @@ TEST(WindowsFiles, AMissingFolderIsAnInvalidFilename) {
 
 TEST(WindowsFiles, OnlyRegularFilesAreOpenedForReading) {
   const TempFolder scratch;
-  for (const std::string& path : {scratch.file(""), std::string("NUL"), std::string("CON")}) {
+  // (CON too is a device, but with no console, as under ctest, it does not open at all.)
+  for (const std::string& path : {scratch.file(""), std::string("NUL")}) {
     EXPECT_EQ(RealOsCalls().open_read(path.c_str()), -1) << path;
     EXPECT_EQ(LastOsError(), 5) << path;
     try {
