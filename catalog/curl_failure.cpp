@@ -52,10 +52,6 @@ std::string HostAndPort(CURL* curl) {
 
 }  // namespace
 
-std::string StallText(long stall_timeout_seconds) {
-  return "connection stalled for " + std::to_string(stall_timeout_seconds) + " s";
-}
-
 DownloadFailure DescribeCurlFailure(CURL* curl, CURLcode code, const char* curl_text, long stall_timeout_seconds) {
   using enum DownloadCause;
   switch (code) {

@@ -5,12 +5,10 @@
 
 #include <string>
 
+#include "download_body.h"
 #include "download_result.h"
 
 namespace orbcat {
-
-// "connection stalled for N s"
-std::string StallText(long stall_timeout_seconds);
 
 // The cause and short words for a transfer on `curl` that ended with `code`; `curl_text` is
 // the handle's error buffer. Hosts and ports are named from the address curl was fetching

@@ -3,27 +3,19 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string_view>
 
 #include "curl_failure.h"
-#include "gzip_stream.h"
+#include "download_body.h"
 #include "orbcat_version.h"
-#include "orbit_check.h"
-#include "run_error.h"
-#include "text_files.h"
 
 namespace orbcat {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr long kReceiveBufferSize = 512L * 1024;
-constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 constexpr const char* kUserAgent = "orbcat/" ORBCAT_VERSION_TEXT;
 
 struct CurlDeleter {
@@ -41,66 +33,13 @@ DownloadResult Failed(DownloadCause cause, std::string reason) {
 }
 DownloadResult Failed(const DownloadFailure& failure) { return Failed(failure.cause, failure.reason); }
 DownloadResult Interrupted() { return DownloadResult::Interrupted(); }
+std::uint64_t Count(curl_off_t bytes) { return static_cast<std::uint64_t>(std::max<curl_off_t>(bytes, 0)); }
 
-// The plain bytes on their way into the temporary file, buffered into few large writes. The
-// first line decides whether the content is an orbit file at all; content that is not stops
-// the transfer as soon as that is known.
-class OrbitFileSink final : public ByteSink {
- public:
-  OrbitFileSink(ReplacementFile& file, std::string destination)
-      : writer_(file), destination_(std::move(destination)) {}
-
-  void Write(std::string_view bytes) override {
-    if (!checked_) {
-      first_line_.Feed(bytes);
-      if (first_line_.Full()) Check();
-    }
-    Store([&] { writer_.Append(bytes.data(), bytes.size()); });
-  }
-  void Finish() override {
-    if (!checked_) Check();
-    Store([&] { writer_.Flush(); });
-  }
-
- private:
-  void Check() {
-    checked_ = true;
-    if (std::string rejection = OrbitFileRejection(first_line_.Start()); !rejection.empty()) {
-      throw DownloadError(DownloadCause::kNotOrbitFile, rejection);
-    }
-  }
-  // Runs a write and names the destination in the error a failed one raises.
-  template <typename WriteAction>
-  void Store(const WriteAction& write) {
-    try {
-      write();
-    } catch (const RunError& error) {
-      throw DownloadError(DownloadCause::kLocalFile, "cannot write " + destination_ + ": " + error.what());
-    }
-  }
-
-  BufferedWriter writer_;
-  std::string destination_;
-  FirstLineCollector first_line_;
-  bool checked_ = false;
-};
-
-// The Content-Encoding of the response being received, lower case; empty when there is none.
+// The Content-Encoding of the response being received; empty when there is none.
 std::string ContentEncoding(CURL* curl) {
   curl_header* header = nullptr;
   if (curl_easy_header(curl, "Content-Encoding", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
-  std::string value = header->value;
-  std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return std::tolower(c); });
-  const auto first = value.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return value.substr(first, value.find_last_not_of(" \t") - first + 1);
-}
-
-bool IsHttpsAddress(std::string_view url) {
-  constexpr std::string_view kHttps = "https://";
-  return url.size() >= kHttps.size() && std::equal(kHttps.begin(), kHttps.end(), url.begin(), [](char a, char b) {
-           return a == std::tolower(static_cast<unsigned char>(b));
-         });
+  return header->value;
 }
 
 // One transfer on one curl handle: its options, and the callbacks that feed the body on, watch
@@ -108,7 +47,8 @@ bool IsHttpsAddress(std::string_view url) {
 class Transfer {
  public:
   Transfer(CURL* curl, const DownloadOptions& options, RunFrontEnd& front_end, ByteSink& file_sink)
-      : curl_(curl), options_(options), front_end_(front_end), file_sink_(file_sink) {}
+      : curl_(curl), options_(options), front_end_(front_end), body_(file_sink),
+        clock_(front_end, options.stall_timeout_seconds) {}
 
   DownloadResult Perform(const std::string& url);
 
@@ -119,22 +59,15 @@ class Transfer {
   static int OnRequest(void* self, char*, char*, int, int);
   void StartBody();
   void Fail(DownloadCause cause, std::string reason) { failure_ = DownloadFailure{cause, std::move(reason)}; }
-  [[nodiscard]] bool Stalled(curl_off_t done);
-  void Report(curl_off_t done, curl_off_t total, bool always);
 
   CURL* curl_;
   const DownloadOptions& options_;
   RunFrontEnd& front_end_;
-  ByteSink& file_sink_;
-  std::optional<GzipDetector> file_gzip_;      // a .gz file served as it is
-  std::optional<GzipDetector> transfer_gzip_;  // Content-Encoding: gzip
-  ByteSink* entry_ = nullptr;                  // where the body goes; set at its first byte
+  ResponseBody body_;
+  TransferClock clock_;
   std::optional<DownloadFailure> failure_;     // why a callback stopped the transfer
   bool stopped_ = false;
   bool secure_hop_seen_ = false;  // a request of this transfer went out over https
-  Clock::time_point last_report_{};
-  curl_off_t last_done_ = -1;
-  Clock::time_point last_arrival_{};  // when the byte count last grew
   char curl_text_[CURL_ERROR_SIZE] = {};
 };
 
@@ -182,14 +115,13 @@ DownloadResult Transfer::Perform(const std::string& url) {
   if (const CURLcode code = Configure(url, headers.get()); code != CURLE_OK) {
     return Failed(DownloadCause::kOther, std::string("libcurl refused an option: ") + curl_easy_strerror(code));
   }
-  last_arrival_ = Clock::now();
   const CURLcode code = curl_easy_perform(curl_);
   if (stopped_) return Interrupted();
   if (failure_) return Failed(*failure_);
   if (code != CURLE_OK) return Failed(DescribeCurlFailure(curl_, code, curl_text_, options_.stall_timeout_seconds));
   try {
-    if (entry_ == nullptr) StartBody();  // an empty body never reached OnBody
-    entry_->Finish();
+    if (!body_.started()) StartBody();  // an empty body never reached OnBody
+    body_.Finish();
   } catch (const DownloadError& error) {
     return Failed(error.failure());
   }
@@ -197,36 +129,23 @@ DownloadResult Transfer::Perform(const std::string& url) {
   curl_off_t total = 0;
   curl_easy_getinfo(curl_, CURLINFO_SIZE_DOWNLOAD_T, &done);
   curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
-  Report(done, total, true);
+  clock_.Report(Count(done), Count(total), true);
   return DownloadResult::Done();
 }
 
-// The body's first bytes: the final response is known now, so check its status and decide how
-// the body is decoded.
+// The body's first bytes: the final response is known now.
 void Transfer::StartBody() {
   long status = 0;
   curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
-  if (status == 206) {  // no range was asked for: this is a piece of the file, not the file
-    throw DownloadError(DownloadCause::kHttpStatus, "HTTP 206 (partial content) was not asked for");
-  }
-  if (status < 200 || status > 299) throw DownloadError(DownloadCause::kHttpStatus, "HTTP " + std::to_string(status));
-  file_gzip_.emplace(file_sink_, false);
-  entry_ = &*file_gzip_;
-  const std::string encoding = ContentEncoding(curl_);
-  if (encoding == "gzip" || encoding == "x-gzip") {
-    transfer_gzip_.emplace(*file_gzip_, true);
-    entry_ = &*transfer_gzip_;
-  } else if (!encoding.empty() && encoding != "identity") {
-    throw DownloadError(DownloadCause::kBadEncoding, "unsupported content encoding '" + encoding + "'");
-  }
+  body_.Start(status, ContentEncoding(curl_));
 }
 
 std::size_t Transfer::OnBody(char* data, std::size_t size, std::size_t count, void* self_pointer) {
   auto& self = *static_cast<Transfer*>(self_pointer);
   const std::size_t length = size * count;
   try {  // nothing may be thrown through libcurl
-    if (self.entry_ == nullptr) self.StartBody();
-    self.entry_->Write({data, length});
+    if (!self.body_.started()) self.StartBody();
+    self.body_.Write({data, length});
     return length;
   } catch (const DownloadError& error) {
     self.failure_ = error.failure();
@@ -245,11 +164,12 @@ int Transfer::OnProgress(void* self_pointer, curl_off_t total, curl_off_t done, 
       self.stopped_ = true;
       return 1;
     }
-    if (self.Stalled(done)) {
+    // curl calls this at least once a second even when nothing arrives.
+    if (self.clock_.Stalled(Count(done))) {
       self.Fail(DownloadCause::kStalled, StallText(self.options_.stall_timeout_seconds));
       return 1;
     }
-    self.Report(done, total, false);
+    self.clock_.Report(Count(done), Count(total), false);
     return 0;
   } catch (const std::exception& error) {
     self.Fail(DownloadCause::kOther, error.what());
@@ -272,48 +192,15 @@ int Transfer::OnRequest(void* self_pointer, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-// Whether no byte has arrived for the stall timeout; curl calls OnProgress at least once a
-// second even when nothing arrives.
-bool Transfer::Stalled(curl_off_t done) {
-  const Clock::time_point now = Clock::now();
-  if (done != last_done_) {
-    last_done_ = done;
-    last_arrival_ = now;
-    return false;
-  }
-  return now - last_arrival_ >= std::chrono::seconds(options_.stall_timeout_seconds);
-}
-
-void Transfer::Report(curl_off_t done, curl_off_t total, bool always) {
-  const Clock::time_point now = Clock::now();
-  if (!always && now - last_report_ < kProgressInterval) return;
-  last_report_ = now;
-  front_end_.ReportProgress({RunStage::kDownload, static_cast<std::uint64_t>(std::max<curl_off_t>(done, 0)),
-                             static_cast<std::uint64_t>(std::max<curl_off_t>(total, 0)), 0});
-}
-
 }  // namespace
 
 DownloadResult DownloadFile(const std::string& url, const std::string& destination, RunFrontEnd& front_end,
                             const DownloadOptions& options) {
-  if (url.empty()) return Failed(DownloadCause::kNoAddress, "no download address");
-  const CurlHandle curl(InitializeDownloads() ? curl_easy_init() : nullptr);
-  if (!curl) return Failed(DownloadCause::kOther, "libcurl could not be started");
-  DownloadResult result = DownloadResult::Done();
-  try {
-    ReplacementFile file(destination);  // refuses a read-only destination before any traffic
-    OrbitFileSink sink(file, destination);
-    result = Transfer(curl.get(), options, front_end, sink).Perform(url);
-    if (result.status == DownloadResult::Status::kDone) {
-      if (front_end.StopRequested()) return Interrupted();
-      file.Commit();
-    }
-  } catch (const RunError& error) {  // the temporary file is gone by now; the old file is untouched
-    result = Failed(DownloadCause::kLocalFile, "cannot replace " + destination + ": " + error.what());
-  }
-  // The address may carry a password, and some words come from the library.
-  result.failure.reason = HidePasswords(result.failure.reason);
-  return result;
+  return DownloadInto(url, destination, front_end, [&](ByteSink& file_sink) {
+    const CurlHandle curl(InitializeDownloads() ? curl_easy_init() : nullptr);
+    if (!curl) return Failed(DownloadCause::kOther, "libcurl could not be started");
+    return Transfer(curl.get(), options, front_end, file_sink).Perform(url);
+  });
 }
 
 bool InitializeDownloads() {
@@ -321,7 +208,7 @@ bool InitializeDownloads() {
   return curl_ready;
 }
 
-Downloader MakeCurlDownloader(const DownloadOptions& options) {
+Downloader MakeDownloader(const DownloadOptions& options) {
   return [options](const std::string& url, const std::string& destination, RunFrontEnd& front_end) {
     return DownloadFile(url, destination, front_end, options);
   };

@@ -39,6 +39,9 @@ DownloadResult DownloadFile(const std::string& url, const std::string& destinati
 bool InitializeDownloads();
 
 // DownloadFile with these options, in the form the run takes.
-Downloader MakeCurlDownloader(const DownloadOptions& options);
+Downloader MakeDownloader(const DownloadOptions& options);
+#ifndef _WIN32
+inline Downloader MakeCurlDownloader(const DownloadOptions& options) { return MakeDownloader(options); }
+#endif
 
 }  // namespace orbcat

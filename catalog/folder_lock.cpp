@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "win32_paths.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,17 +18,20 @@
 namespace orbcat {
 
 #ifdef _WIN32
-// An exclusively opened marker file that the system deletes when its handle closes, even when
-// the process dies.
+// An exclusively opened, hidden marker file that the system deletes when its handle closes, and
+// the system closes every handle of a process that dies, however it dies.
 FolderLock::FolderLock(const std::string& folder) {
-  const std::string marker = folder + "\\orbcat.lock";
-  handle_ = CreateFileA(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) {
-    handle_ = nullptr;
-    if (GetLastError() == ERROR_SHARING_VIOLATION) throw RunError(ErrorKind::kFile, kFolderBusyText);
-    throw FileError(GetLastError() == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES);
+  const std::string marker = folder + (folder.ends_with('\\') || folder.ends_with('/') ? "" : "\\") + "orbcat.lock";
+  const std::wstring wide = win32::SeamPath(marker);
+  if (wide.empty()) throw FileError(ERROR_INVALID_NAME, marker);
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION) throw RunError(ErrorKind::kFile, kFolderBusyText);
+    throw FileError(static_cast<int>(code), marker);
   }
+  handle_ = handle;
 }
 FolderLock::~FolderLock() {
   if (handle_ != nullptr) CloseHandle(handle_);

@@ -47,10 +47,14 @@ int StillNames(int fd, const char* path) {
 int Close(int fd) { return ::close(fd); }
 int Rename(const char* from, const char* to) { return std::rename(from, to); }
 int Remove(const char* path) { return ::unlink(path); }
+int CheckReplaceable(const char*) { return 0; }  // no open file keeps a rename from replacing it
 
-constexpr OsCalls kRealCalls{OpenRead, CreateNew, Read, Write, Sync, StillNames, Close, Rename, Remove};
+constexpr OsCalls kRealCalls{OpenRead, CreateNew, Read, Write, Sync, StillNames, Close, Rename, Remove, CheckReplaceable};
 
 }  // namespace
+
+int LastOsError() noexcept { return errno; }
+void SetLastOsError(int code) noexcept { errno = code; }
 
 const OsCalls& RealOsCalls() noexcept { return kRealCalls; }
 

@@ -111,6 +111,9 @@ std::optional<RunResult> DownloadStage(const RunOptions& options, const LineRang
 
 void ConvertStage(const RunOptions& options, const LineRange& range, const RunPaths& paths, RunFrontEnd& front_end) {
   front_end.AppendStatusLine(status_line::kConverting);
+  // A catalogue another program holds open (the planetarium, on Windows) would only fail the
+  // final rename, after the whole conversion; it fails here instead, before anything is written.
+  if (Os().check_replaceable(paths.asteroid_cat.c_str()) != 0) throw FileError(LastOsError(), paths.asteroid_cat);
   const std::uint64_t input_size = StatPath(paths.astorb_dat).size;
   InputFile input(paths.astorb_dat);
   ReplacementFile output(paths.asteroid_cat);

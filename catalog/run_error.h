@@ -43,8 +43,10 @@ inline constexpr int kInvalidNumericInput = 106;
 // "File not found", "Disk full", ..., or "I/O error N" for a number the table does not name.
 std::string IoErrorText(int error_number);
 
-// Maps a platform error code (errno here) onto the error numbers of the table above, or returns
-// 0 when the table has no row for it.
+// Maps a platform error code (errno on POSIX, the Windows error number on Windows) onto the
+// error numbers of the table above, or returns 0 when the table has no row for it. On Windows
+// 2, 3, 4 and 5 are the table's own numbers and 112 and 39 are "Disk full"; a sharing
+// violation (32) has no row and shows as "I/O error 32".
 int IoErrorNumberFromPlatform(int platform_error) noexcept;
 
 // The table's text for a platform error code; a code the table has no row for shows as

@@ -149,10 +149,10 @@ class SettingsParser {
 bool SettingsFileExists(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::file_type type = fs::status(path, error).type();
+  const fs::file_type type = fs::status(FsPath(path), error).type();
   if (type == fs::file_type::not_found) {
     std::error_code link_error;
-    if (fs::symlink_status(path, link_error).type() == fs::file_type::symlink) {
+    if (fs::symlink_status(FsPath(path), link_error).type() == fs::file_type::symlink) {
       FailToRead(path, IoErrorText(io_error::kFileNotFound));
     }
     return false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os_calls.h"
 #include "record_format.h"
 #include "run_paths.h"
 
@@ -11,7 +12,7 @@ namespace orbcat {
 FileFacts StatFile(const std::string& path) noexcept {
   FileFacts facts;
   std::error_code error;
-  const std::filesystem::path file(path);
+  const std::filesystem::path file = FsPath(path);
   if (!std::filesystem::is_regular_file(file, error) || error) return facts;
   const std::uintmax_t size = std::filesystem::file_size(file, error);
   if (error) return facts;

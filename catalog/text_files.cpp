@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +30,7 @@ void CloseQuietly(int& fd) noexcept {
 
 InputFile::InputFile(const std::string& path) : fd_(Os().open_read(path.c_str())) {
   if (fd_ >= 0) return;
-  const int error = errno;
+  const int error = LastOsError();
   const PathFacts facts = StatPath(path);
   throw FileError(error, path, facts.exists && !facts.regular ? kNotRegularReason : "");
 }
@@ -42,25 +41,26 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
   for (;;) {
     const std::ptrdiff_t got = Os().read(fd_, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw FileError(errno);
+    const int error = LastOsError();
+    if (error != os_error::kInterrupted) throw FileError(error);
   }
 }
 
 void InputFile::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (fd >= 0 && Os().close(fd) != 0) throw FileError(errno);
+  if (fd >= 0 && Os().close(fd) != 0) throw FileError(LastOsError());
 }
 
 void RequireRegularFileOrNothing(const std::string& path) {
   const PathFacts facts = StatPath(path);
-  if (facts.exists && !facts.regular) throw FileError(EACCES, path, kNotRegularReason);
+  if (facts.exists && !facts.regular) throw FileError(os_error::kAccessDenied, path, kNotRegularReason);
 }
 
 ReplacementFile::ReplacementFile(std::string final_path) : final_path_(std::move(final_path)) {
   const PathFacts replaced = StatPath(final_path_);
-  if (replaced.exists && !replaced.regular) throw FileError(EACCES, final_path_, kNotRegularReason);
-  if (replaced.read_only) throw FileError(EACCES, final_path_, "read-only");
+  if (replaced.exists && !replaced.regular) throw FileError(os_error::kAccessDenied, final_path_, kNotRegularReason);
+  if (replaced.read_only) throw FileError(os_error::kAccessDenied, final_path_, "read-only");
   CreateTemporaryFile(replaced.exists ? (replaced.mode & 0777U) : 0666U);
   if (replaced.exists) MatchOwnerAndMode(fd_, replaced);
 }
@@ -76,9 +76,9 @@ void ReplacementFile::CreateTemporaryFile(unsigned mode) {
     temporary_path_ = final_path_ + suffix + kTemporarySuffix;
     fd_ = Os().create_new(temporary_path_.c_str(), mode);
     if (fd_ >= 0) return;
-    if (errno != EEXIST) break;
+    if (LastOsError() != os_error::kAlreadyExists) break;
   }
-  const int error = errno;
+  const int error = LastOsError();
   std::string tried = std::move(temporary_path_);
   temporary_path_.clear();  // nothing of ours to remove
   throw FileError(error, tried);
@@ -114,10 +114,11 @@ void ReplacementFile::Write(const char* data, std::size_t size) {
   while (size > 0) {
     const std::ptrdiff_t written = Os().write(fd_, data, size);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      throw FileError(errno);
+      const int error = LastOsError();
+      if (error == os_error::kInterrupted) continue;
+      throw FileError(error);
     }
-    if (written == 0) throw FileError(ENOSPC);  // a write that makes no progress: the disk is full
+    if (written == 0) throw FileError(os_error::kDiskFull);  // a write that makes no progress: the disk is full
     data += written;
     size -= static_cast<std::size_t>(written);
     unsynced_bytes_ += static_cast<std::size_t>(written);
@@ -135,16 +136,16 @@ void ReplacementFile::StartWriteback() noexcept {
 }
 
 void ReplacementFile::Commit() {
-  if (Os().sync(fd_) != 0) throw FileError(errno);
+  if (Os().sync(fd_) != 0) throw FileError(LastOsError());
   // Someone with write access to the folder may have put something else under the temporary
   // name meanwhile; it must not become the catalogue.
   if (Os().still_names(fd_, temporary_path_.c_str()) != 0) {
-    throw FileError(errno, temporary_path_, "was replaced while it was being written");
+    throw FileError(LastOsError(), temporary_path_, "was replaced while it was being written");
   }
   const int fd = fd_;
   fd_ = -1;
-  if (Os().close(fd) != 0) throw FileError(errno);
-  if (Os().rename(temporary_path_.c_str(), final_path_.c_str()) != 0) throw FileError(errno);
+  if (Os().close(fd) != 0) throw FileError(LastOsError());
+  if (Os().rename(temporary_path_.c_str(), final_path_.c_str()) != 0) throw FileError(LastOsError());
   committed_ = true;
   SyncFolder(FolderOf(final_path_));
 }

@@ -68,7 +68,7 @@ int ExitCodeFor(ErrorKind kind) {
 std::string WorkingFolder(const std::string& requested) {
   if (requested.empty()) return ExecutableFolder();
   std::error_code error;
-  if (!std::filesystem::is_directory(requested, error)) {
+  if (!std::filesystem::is_directory(FsPath(requested), error)) {
     throw RunError(ErrorKind::kInvalidInput, "Folder not found: " + requested);
   }
   std::string folder = requested;
@@ -111,7 +111,7 @@ int Run(const CliOptions& options, Console& console, const DownloaderFactory& ma
     return exit_code::kBadArguments;
   }
   Downloader download = make_downloader ? make_downloader(settings.Download()) : Downloader{};
-  if (!download) download = MakeCurlDownloader(settings.Download());
+  if (!download) download = MakeDownloader(settings.Download());
   ConsoleFrontEnd front_end(console, options.quiet);
   const RunResult result = ExecuteRun(options.run, *range, paths, settings.Sources(), download, front_end);
   front_end.EndProgressLine();

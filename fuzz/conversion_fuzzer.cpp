@@ -21,6 +21,9 @@
 #include <vector>
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include "astorb_reader.h"
 #include "fuzz_check.h"
@@ -81,7 +84,7 @@ orbcat::OsCalls MemoryOs() {
   orbcat::OsCalls calls{};
   calls.open_read = [](const char* path) {
     if (!std::string_view(path).ends_with("astorb.dat")) {
-      errno = ENOENT;
+      orbcat::SetLastOsError(orbcat::os_error::kNotFound);
       return -1;
     }
     g_files.read_position = 0;
@@ -111,6 +114,7 @@ orbcat::OsCalls MemoryOs() {
     return 0;
   };
   calls.remove = [](const char*) { return 0; };
+  calls.check_replaceable = [](const char*) { return 0; };
   return calls;
 }
 
@@ -129,7 +133,15 @@ class StatusLog final : public RunFrontEnd {
 class LockFolder {
  public:
   LockFolder() : path_((std::filesystem::temp_directory_path() / "orbcat-fuzz-XXXXXX").string()) {
+#ifdef _WIN32  // no mkdtemp; one replay process at a time uses this name
+    path_.resize(path_.size() - 6);
+    path_ += std::to_string(_getpid());
+    std::error_code error;
+    std::filesystem::create_directory(path_, error);
+    FUZZ_CHECK(!error);
+#else
     FUZZ_CHECK(::mkdtemp(path_.data()) != nullptr);
+#endif
   }
   ~LockFolder() {
     std::error_code ignored;

@@ -45,7 +45,7 @@ struct Folders {
     std::ostringstream out;
     std::ostringstream err;
     cli::Console console{out, err, false, nullptr, program.folder()};
-    const int code = cli::RunCommandLine(arguments, console, cli::DownloaderFactory(MakeCurlDownloader));
+    const int code = cli::RunCommandLine(arguments, console, cli::DownloaderFactory(MakeDownloader));
     return {code, out.str(), err.str()};
   }
   void ExpectUntouched() const {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "download.h"
 #include "download_test_support.h"
@@ -65,6 +66,19 @@ void ExpectReason(const std::string& reason, const std::string& expected) {
   }
 }
 
+// How a refused certificate is reported. Wine's WinHTTP reports it as a failed secure channel,
+// without saying why; Windows and libcurl name the certificate.
+#ifdef _WIN32
+const DownloadCause kCertificateCause =
+    download_testing::RunningUnderWine() ? DownloadCause::kCouldNotConnect : DownloadCause::kCertificate;
+const std::string kCertificateRefused = download_testing::RunningUnderWine()
+                                            ? "no secure connection to {address}: ..."
+                                            : "the server's certificate was not accepted: ...";
+#else
+const DownloadCause kCertificateCause = DownloadCause::kCertificate;
+const std::string kCertificateRefused = "the server's certificate was not accepted: ...";
+#endif
+
 std::vector<FetchCase> FetchCases() {
   using enum Where;
   using enum Expect;
@@ -120,8 +134,7 @@ std::vector<FetchCase> FetchCases() {
        "could not connect to {address}"},
       {"UnknownHost", kUnresolvable, "/public/astorb.txt", kFailure, kUnknownHost,
        "could not resolve host orbcat-mirror.invalid"},
-      {"SelfSignedCertificate", kHttps, "/public/astorb.txt", kFailure, kCertificate,
-       "the server's certificate was not accepted: ..."},
+      {"SelfSignedCertificate", kHttps, "/public/astorb.txt", kFailure, kCertificate, kCertificateRefused},
       {"NoAddress", kNowhere, "", kFailure, kNoAddress, "no download address"},
   };
 }
@@ -130,13 +143,21 @@ class FetchTest : public ::testing::TestWithParam<FetchCase> {};
 
 TEST_P(FetchTest, ReplacesAstorbDatOnlyWithACompleteOrbitFile) {
   const FetchCase& fetch = GetParam();
+#ifdef _WIN32
+  // Wine's WinHTTP ends a chunked body quietly when the connection drops between chunks, so
+  // the cut cannot be seen from outside; Windows' own reports ERROR_WINHTTP_CONNECTION_ERROR.
+  if (fetch.path == "/chunked-dropped" && download_testing::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine's WinHTTP does not report a chunked body cut short";
+  }
+#endif
   const std::string url = download_testing::UrlFor(fetch.where, fetch.path);
   WorkingFolder folder;
   RecordingFrontEnd front_end;
   const DownloadResult result = DownloadFile(url, folder.astorb_dat(), front_end, DownloadOptions{1, {}});
   if (fetch.expect == Expect::kFailure) {
     EXPECT_EQ(result.status, Status::kFailed);
-    EXPECT_EQ(result.failure.cause, fetch.cause) << result.failure.reason;
+    const bool certificate = fetch.cause == DownloadCause::kCertificate;
+    EXPECT_EQ(result.failure.cause, certificate ? kCertificateCause : fetch.cause) << result.failure.reason;
     ExpectReason(result.failure.reason, download_testing::WithAddress(fetch.reason, url));
     folder.ExpectUntouched();
   } else {
@@ -196,7 +217,7 @@ TEST(DownloadDestination, ReadOnlyAstorbDatIsAFailedDownloadAndStaysAsItWas) {
 }
 
 std::ptrdiff_t WriteToFullDisk(int, const void*, std::size_t) {
-  errno = ENOSPC;
+  SetLastOsError(os_error::kDiskFull);
   return -1;
 }
 
@@ -289,6 +310,7 @@ TEST(DownloadReason, NeverShowsThePasswordOfTheAddress) {
   }
 }
 
+#ifndef _WIN32  // WinHTTP takes the system's proxy settings, not these variables
 // Sets an environment variable for one test.
 class ScopedEnvironment {
  public:
@@ -325,6 +347,7 @@ TEST(DownloadProxy, UnknownProxyHostIsNamedWithoutItsPassword) {
   EXPECT_EQ(result.failure.reason, "could not resolve proxy orbcat-proxy.invalid");
   folder.ExpectUntouched();
 }
+#endif
 
 // The self-signed server is refused because nobody vouches for its certificate: trusted, it
 // serves fine; trusted but reached under a name the certificate does not carry, it is refused.
@@ -340,7 +363,11 @@ class TlsTest : public ::testing::TestWithParam<TlsCase> {};
 
 TEST_P(TlsTest, CertificateAndHostNameAreVerified) {
   const TlsCase& tls = GetParam();
+#ifdef _WIN32  // WinHTTP trusts the system's store, which holds the first server's certificate
+  const HttpTestServer& server = tls.trust_certificate ? HttpTestServer::Get() : HttpTestServer::Untrusted();
+#else
   const HttpTestServer& server = HttpTestServer::Get();
+#endif
   WorkingFolder folder;
   RecordingFrontEnd front_end;
   DownloadOptions options;
@@ -352,16 +379,17 @@ TEST_P(TlsTest, CertificateAndHostNameAreVerified) {
     EXPECT_EQ(ReadFile(folder.astorb_dat()), server.FullText());
   } else {
     EXPECT_EQ(result.status, Status::kFailed);
-    EXPECT_EQ(result.failure.cause, DownloadCause::kCertificate);
-    ExpectReason(result.failure.reason, "the server's certificate was not accepted: ...");
+    EXPECT_EQ(result.failure.cause, kCertificateCause);
+    ExpectReason(result.failure.reason,
+                 download_testing::WithAddress(kCertificateRefused, server.SecureUrl("/", tls.host)));
     folder.ExpectUntouched();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(SelfSigned, TlsTest,
-                         ::testing::Values(TlsCase{"UntrustedIsRefused", "127.0.0.1", false, false},
-                                           TlsCase{"TrustedIsAccepted", "127.0.0.1", true, true},
-                                           TlsCase{"TrustedUnderAnotherNameIsRefused", "localhost", true, false}),
+                         ::testing::Values(TlsCase{"UntrustedIsRefused", download_testing::kCertificateHost, false, false},
+                                           TlsCase{"TrustedIsAccepted", download_testing::kCertificateHost, true, true},
+                                           TlsCase{"TrustedUnderAnotherNameIsRefused", download_testing::kOtherHost, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,7 +5,10 @@ Serves the two orbit files given in --content (astorb.txt and astorb_9999.txt) t
 servers do and the ways they fail. Listens on 127.0.0.1 only, on free ports, and prints
 "ready http=PORT https=PORT" once both listen. It ends when its standard input closes (the test
 process ended) or after --lifetime seconds, whichever comes first. The HTTPS side uses a
-self-signed certificate for 127.0.0.1 made with openssl into --cert-dir.
+self-signed certificate for --tls-host (127.0.0.1 unless told) made with openssl into --cert-dir.
+
+A Windows test under Wine starts this with standard input and output on /dev/null: it gives
+--ports-file instead, which receives the "ready" line, and whose removal ends the server.
 """
 
 import argparse
@@ -34,10 +37,13 @@ def zipped(name, data):
     return packed.getvalue()
 
 
-def make_certificate(openssl, folder):
+def make_certificate(openssl, folder, host, reuse=False):
     cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
+    if reuse and os.path.exists(cert) and os.path.exists(key):
+        return cert, key
+    kind = "IP" if host.replace(".", "").isdigit() else "DNS"
     subprocess.run([openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-nodes", "-days", "2", "-subj", "/CN=" + host, "-addext", "subjectAltName=%s:%s" % (kind, host),
                     "-keyout", key, "-out", cert], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return cert, key
 
@@ -49,6 +55,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     full_gz = b""
     http_port = 0
     https_port = 0
+    tls_host = "127.0.0.1"
 
     def log_message(self, *args):
         pass
@@ -212,7 +219,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path.startswith("/to-http/"):  # /to-http/REST: a redirect to REST on the http side
             return self.redirect("http://127.0.0.1:%d/%s" % (self.http_port, path[len("/to-http/"):]))
         if path.startswith("/to-https/"):
-            return self.redirect("https://127.0.0.1:%d/%s" % (self.https_port, path[len("/to-https/"):]))
+            return self.redirect("https://%s:%d/%s" % (self.tls_host, self.https_port, path[len("/to-https/"):]))
         if path.startswith("/status/"):
             return self.send(b"<html>error page</html>", "text/html", status=int(path[len("/status/"):]))
         return self.send(b"<html>no such test path</html>", "text/html", status=404)
@@ -234,13 +241,24 @@ def serve(server):
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
 
+def watch_file(path):
+    while os.path.exists(path) and not STOP.wait(0.2):
+        pass
+    STOP.set()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--content", required=True)
     parser.add_argument("--cert-dir", required=True)
     parser.add_argument("--openssl", default="openssl")
     parser.add_argument("--lifetime", type=float, default=300)
+    parser.add_argument("--tls-host", default="127.0.0.1")
+    parser.add_argument("--ports-file")
+    parser.add_argument("--reuse-certificate", action="store_true",
+                        help="use cert.pem and key.pem of --cert-dir when they are there (one trusted beforehand)")
     args = parser.parse_args()
+    Handler.tls_host = args.tls_host
     with open(os.path.join(args.content, "astorb.txt"), "rb") as f:
         Handler.full = f.read()
     with open(os.path.join(args.content, "astorb_9999.txt"), "rb") as f:
@@ -250,14 +268,20 @@ def main():
     plain = Server(("127.0.0.1", 0), Handler)
     secure = Server(("127.0.0.1", 0), Handler)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(*make_certificate(args.openssl, args.cert_dir))
+    context.load_cert_chain(*make_certificate(args.openssl, args.cert_dir, args.tls_host, args.reuse_certificate))
     secure.socket = context.wrap_socket(secure.socket, server_side=True, do_handshake_on_connect=False)
     Handler.http_port, Handler.https_port = plain.server_address[1], secure.server_address[1]
     serve(plain)
     serve(secure)
-    print("ready http=%d https=%d" % (plain.server_address[1], secure.server_address[1]), flush=True)
-
-    threading.Thread(target=lambda: (sys.stdin.read(), STOP.set()), daemon=True).start()
+    ready = "ready http=%d https=%d\n" % (plain.server_address[1], secure.server_address[1])
+    if args.ports_file:
+        with open(args.ports_file + ".new", "w") as f:
+            f.write(ready)
+        os.replace(args.ports_file + ".new", args.ports_file)
+        threading.Thread(target=lambda: watch_file(args.ports_file), daemon=True).start()
+    else:
+        print(ready, end="", flush=True)
+        threading.Thread(target=lambda: (sys.stdin.read(), STOP.set()), daemon=True).start()
     STOP.wait(args.lifetime)
     STOP.set()
 

@@ -5,7 +5,9 @@
 #include <random>
 #include <sstream>
 
+#ifndef _WIN32
 #include "child_process.h"
+#endif
 #include "orbit_check.h"
 #include "test_support.h"
 
@@ -124,6 +126,7 @@ TEST(FirstLineCollector, KeepsTheFirstLineOnlyAndAtMostTheLimit) {
   EXPECT_EQ(endless.Start().size(), kOrbitCheckBytes);
 }
 
+#ifndef _WIN32  // the generator runs as a Linux program; the check is the same code on Windows
 // Every record of a generated sample passes. The sample is large enough to hold each rare
 // shape the generator makes, which the counts make sure of.
 TEST(OrbitCheck, EveryGeneratedRecordPasses) {
@@ -145,6 +148,7 @@ TEST(OrbitCheck, EveryGeneratedRecordPasses) {
   EXPECT_EQ(lines, 40000);
   for (const int count : {six_digits, unnumbered, column_148, column_171, f13_7, negative_g}) EXPECT_GT(count, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace orbcat

@@ -116,7 +116,9 @@ TEST(WithFullStopTest, AddsAFullStopUnlessTheTextEndsInOneOrLower) {
   EXPECT_EQ(WithFullStop(""), "");
 }
 
+// errno values on POSIX; Windows' own numbers are checked in windows_files_test.
 TEST(IoErrorTextTest, MapsPlatformCodesOntoTheTable) {
+#ifndef _WIN32
   EXPECT_EQ(IoErrorTextFromPlatform(ENOENT), "File not found");
   EXPECT_EQ(IoErrorTextFromPlatform(ENOTDIR), "Invalid filename");
   EXPECT_EQ(IoErrorTextFromPlatform(EMFILE), "Too many open files");
@@ -124,6 +126,7 @@ TEST(IoErrorTextTest, MapsPlatformCodesOntoTheTable) {
   EXPECT_EQ(IoErrorTextFromPlatform(EROFS), "File access denied");
   EXPECT_EQ(IoErrorTextFromPlatform(ENOSPC), "Disk full");
   EXPECT_EQ(IoErrorTextFromPlatform(EIO), "I/O error 5");
+#endif
   EXPECT_EQ(IoErrorText(100), "Read beyond end of file");
   EXPECT_EQ(IoErrorText(106), "Invalid numeric input");
   EXPECT_EQ(IoErrorText(32), "I/O error 32");

@@ -200,7 +200,7 @@ Fault g_fault;
 int g_uses = 0;
 bool Failing(Fault::Call call) {
   if (g_fault.call != call || ++g_uses < g_fault.from_use) return false;
-  errno = g_fault.error;
+  SetLastOsError(g_fault.error);
   return true;
 }
 OsCalls FaultyOs() {
@@ -238,6 +238,22 @@ TEST_P(FileFaultTest, FailsWithItsTextAndLeavesTheOldFiles) {
   ExpectOldFilesAndNothingElse(astorb);
 }
 
+// The error numbers are the platform's: errno on POSIX, Windows' own on Windows, where 2 to 5
+// are the table's numbers, 112 and 39 mean a full disk, and any other shows as it is.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FileFaultTest,
+    ::testing::Values(FaultCase{"FolderNotWritable", {Fault::kCreate, 1, 5}, "File access denied", "Converting astorb.dat"},
+                      FaultCase{"PathNotFound", {Fault::kCreate, 1, 3}, "Invalid filename", "Converting astorb.dat"},
+                      FaultCase{"TooManyOpenFiles", {Fault::kCreate, 1, 4}, "Too many open files", "Converting astorb.dat"},
+                      FaultCase{"DiskFullPartWay", {Fault::kWrite, 2, 112}, "Disk full", "Converting astorb.dat"},
+                      FaultCase{"HandleDiskFull", {Fault::kWrite, 1, 39}, "Disk full", "Converting astorb.dat"},
+                      FaultCase{"ReadErrorPartWay", {Fault::kRead, 3, 23}, "I/O error 23", "Converting astorb.dat"},
+                      FaultCase{"FlushToDiskFails", {Fault::kSync, 1, 1117}, "I/O error 1117", "astorb.dat converted"},
+                      FaultCase{"ReplacingAHeldFile", {Fault::kRename, 1, 32}, "I/O error 32", "astorb.dat converted"},
+                      FaultCase{"ReplacingFails", {Fault::kRename, 1, 5}, "File access denied", "astorb.dat converted"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Faults, FileFaultTest,
     ::testing::Values(FaultCase{"FolderNotWritable", {Fault::kCreate, 1, EACCES}, "File access denied", "Converting astorb.dat"},
@@ -247,6 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"FlushToDiskFails", {Fault::kSync, 1, EIO}, "I/O error 5", "astorb.dat converted"},
                       FaultCase{"ReplacingFails", {Fault::kRename, 1, EACCES}, "File access denied", "astorb.dat converted"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 TEST_F(RunTest, StopRequestAbortsAndLeavesTheOldFiles) {
   const std::string astorb = NumberedRecords(40000);
@@ -284,7 +301,7 @@ TEST_F(RunTest, DeleteAfterwardsRemovesAstorbEvenWithConversionOnly) {
 TEST_F(RunTest, FailedDeletionIsNotReported) {
   WriteFile(folder.file("astorb.dat"), NumberedRecords(3));
   OsCalls calls = RealOsCalls();
-  calls.remove = [](const char* path) { return std::string(path).ends_with("astorb.dat") ? (errno = EACCES, -1) : RealOsCalls().remove(path); };
+  calls.remove = [](const char* path) { return std::string(path).ends_with("astorb.dat") ? (SetLastOsError(os_error::kAccessDenied), -1) : RealOsCalls().remove(path); };
   const ScopedOsCalls use(calls);
   RunOptions options = ConvertOnly(SelectionMode::kAll);
   options.delete_afterwards = true;
@@ -328,8 +345,10 @@ TEST_F(RunTest, FailedDownloadShowsTheMessageClosesAndConvertsNothing) {
   ExpectOldFilesAndNothingElse("old astorb\n");
 }
 
-// A real full disk: a tiny tmpfs that holds the input but not the new catalogue. It is mounted
-// in the test process's own mount namespace, so that a failed assertion leaves no mount behind.
+#ifdef __linux__
+// A real full disk: a tiny tmpfs that holds the input but not the new catalogue (Linux mounts).
+// It is mounted in the test process's own mount namespace, so that a failed assertion leaves no
+// mount behind.
 TEST_F(RunTest, RealDiskFullKeepsTheOldCatalog) {
   const testing::TmpfsFolder tmpfs("350k");
   if (!tmpfs.mounted()) {
@@ -344,6 +363,7 @@ TEST_F(RunTest, RealDiskFullKeepsTheOldCatalog) {
   EXPECT_EQ(ReadFile(tmpfs.file("asteroid.cat")), kOldCatalog);
   EXPECT_EQ(tmpfs.Names(), (std::vector<std::string>{"asteroid.cat", "astorb.dat"}));
 }
+#endif
 
 }  // namespace
 }  // namespace orbcat

@@ -239,12 +239,14 @@ TEST(LoadSettings, WithoutAFileGivesTheDefaults) {
   EXPECT_EQ(ValuesOf(LoadSettings(folder.folder())), kDefaults);
 }
 
+#ifndef _WIN32  // symbolic links are a POSIX file system object here
 TEST(LoadSettings, FollowsALinkToAFile) {
   const TempFolder folder;
   WriteFile(folder.file("real.ini"), "[sources]\nmirror_host=linked\n");
   std::filesystem::create_symlink(folder.file("real.ini"), folder.file("orbcat.ini"));
   EXPECT_EQ(LoadSettings(folder.folder()).mirror_host, "linked");
 }
+#endif
 
 // What may stand at the path instead of a file; each is refused before anything opens it, so a
 // FIFO without a writer cannot make the program wait.
@@ -270,6 +272,17 @@ TEST_P(SettingsPathTest, IsAFileErrorNamingThePath) {
   }
 }
 
+#ifdef _WIN32
+// FIFOs and links are POSIX file system objects; a folder is what Windows has of these.
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsPathTest,
+    ::testing::Values(NotAFileCase{"Folder",
+                                   [](const std::string& path, const ScratchFolder&) {
+                                     std::filesystem::create_directory(path);
+                                   },
+                                   "File access denied"}),
+    [](const auto& info) { return std::string(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Paths, SettingsPathTest,
     ::testing::Values(
@@ -292,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      "File not found"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace orbcat

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "os_calls.h"
 #include "text_files.h"
 
 namespace orbcat::testing {
@@ -29,9 +31,18 @@ inline std::string TemporaryFileIn(const std::string& folder, const std::string&
 class TempFolder {
  public:
   TempFolder() {
+#ifdef _WIN32  // no mkdtemp: a new folder under a random name, another name on a clash
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("orbcat-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a scratch folder");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "orbcat-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch folder");
     path_ = pattern;
+#endif
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -42,7 +53,7 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   // The folder with its trailing separator, as the run expects it.
-  [[nodiscard]] std::string folder() const { return path_.string() + "/"; }
+  [[nodiscard]] std::string folder() const { return path_.string() + kPathSeparator; }
   [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
 
   // The names of every file in the folder, sorted.
