@@ -123,6 +123,7 @@ TEST_F(CliTest, FailedDownloadIsExitTwoWithTheReasonAfterTheMessage) {
             "orbcat-cli: cannot write astorb.dat: Disk full\n");
 }
 
+#ifndef _WIN32  // FIFOs in the file system are a POSIX thing
 // A FIFO where astorb.dat should be is refused at once (reading it would wait for a writer).
 TEST_F(CliTest, FifoInPlaceOfAstorbIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(folder.file("astorb.dat").c_str(), 0644), 0);
@@ -130,6 +131,7 @@ TEST_F(CliTest, FifoInPlaceOfAstorbIsRefusedAtOnce) {
   EXPECT_EQ(result.exit_code, 3);
   EXPECT_EQ(result.err, "File access denied.\norbcat-cli: " + folder.file("astorb.dat") + ": not a regular file\n");
 }
+#endif
 
 // A fault of the program itself is reported and ends with exit 3, never with terminate().
 TEST_F(CliTest, UnexpectedExceptionIsReportedNotACrash) {

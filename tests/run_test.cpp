@@ -12,7 +12,9 @@
 #include "recording_front_end.h"
 #include "run.h"
 #include "run_error.h"
+#ifdef __linux__
 #include "scratch_mounts.h"
+#endif
 #include "test_support.h"
 
 namespace orbcat {

@@ -277,7 +277,7 @@ TEST_P(SettingsPathTest, IsAFileErrorNamingThePath) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, SettingsPathTest,
     ::testing::Values(NotAFileCase{"Folder",
-                                   [](const std::string& path, const ScratchFolder&) {
+                                   [](const std::string& path, const testing::TempFolder&) {
                                      std::filesystem::create_directory(path);
                                    },
                                    "File access denied"}),
