@@ -215,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HostCase{"::1", kHostProblem}, HostCase{":8080", kHostProblem},
                       HostCase{"qor/public", kHostProblem}, HostCase{"qor@example.org", kHostProblem}));
 
-// The example in README.md, read from the file itself so that the two cannot drift apart.
+// The examples users copy from, read from the files themselves so that they cannot drift apart
+// from the parser: the one in README.md and the orbcat.ini.example shipped in the Windows zip.
 std::string ReadmeIniExample() {
   const std::string readme = testing::ReadFile(std::string(ORBCAT_SOURCE_DIR) + "/README.md");
   const std::size_t section = readme.find("### Settings: orbcat.ini");
@@ -225,14 +226,44 @@ std::string ReadmeIniExample() {
   return readme.substr(start + 7, end - start - 7);
 }
 
-TEST(SettingsReadme, ExampleParsesToTheDefaultsItSpellsOut) {
-  const std::string example = ReadmeIniExample();
-  ASSERT_NE(example.find("mirror_host = qor "), std::string::npos) << example;
-  ASSERT_NE(example.find("; a host"), std::string::npos) << "the example has a comment after a value";
+std::string WindowsIniExample() {
+  return testing::ReadFile(std::string(ORBCAT_SOURCE_DIR) + "/packaging/windows/orbcat.ini.example");
+}
+
+// The zip ships its text files with CR LF line ends, for Notepad.
+std::string WithCrLf(const std::string& text) {
+  std::string converted;
+  for (const char character : text) {
+    if (character == '\n') converted += '\r';
+    converted += character;
+  }
+  return converted;
+}
+
+struct ExampleCase {
+  const char* name;
+  std::string (*read)();
+  const char* trailing_comment;  // a comment after a value, which must not become part of it
+};
+
+void PrintTo(const ExampleCase& example, std::ostream* out) { *out << example.name; }
+
+class SettingsExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(SettingsExample, ParsesToTheDefaultsItSpellsOut) {
+  const std::string example = GetParam().read();
+  ASSERT_NE(example.find("mirror_host = qor"), std::string::npos) << example;
+  ASSERT_NE(example.find(GetParam().trailing_comment), std::string::npos) << "the example has a comment after a value";
   // Start from other values, so that each default must come from the example's own lines.
   const Settings others{"http://other/a", "other", "http://other/b", "http://other/c", 7};
   EXPECT_EQ(ValuesOf(ParseSettings(example, "orbcat.ini", others)), kDefaults);
+  EXPECT_EQ(ValuesOf(ParseSettings(WithCrLf(example), "orbcat.ini", others)), kDefaults);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsExample,
+                         ::testing::Values(ExampleCase{"ReadmeMd", ReadmeIniExample, "; a host"},
+                                           ExampleCase{"WindowsZip", WindowsIniExample, "; the mirror's home page"}),
+                         [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
 
 TEST(LoadSettings, WithoutAFileGivesTheDefaults) {
   const TempFolder folder;

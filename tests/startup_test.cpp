@@ -1,6 +1,6 @@
 // Start-up: the decision to refuse a second copy, the debugger check, the lock that recognises
 // a running copy per user and desktop session, the refusal's message box, and the general
-// error handler of the application object.
+// error handler of the application object, and the icon it gives every window.
 #include <QtTest>
 
 #include "application.h"
@@ -49,6 +49,8 @@ class StartupTest : public QObject {
   void unwritableLockFolderDoesNotBlockTheStart();
   void alreadyActiveMessage();
   void errorsEscapingAnEventHandlerReachTheGeneralErrorHandler();
+  void applicationIconHasEveryDrawnSize();
+  void windowsShowTheApplicationIcon();
 };
 
 void StartupTest::refusal_data() {
@@ -185,6 +187,28 @@ void StartupTest::errorsEscapingAnEventHandlerReachTheGeneralErrorHandler() {
   QCOMPARE(shown[0].caption, QStringLiteral("ASTEROID.CAT "));
   QCOMPARE(shown[0].icon, QMessageBox::Critical);
   QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+}
+
+void StartupTest::applicationIconHasEveryDrawnSize() {
+  const QIcon icon = QApplication::windowIcon();
+  QVERIFY(!icon.isNull());
+  QList<QSize> expected;
+  for (const int size : orbcat::app::kIconSizes) expected << QSize(size, size);
+  QCOMPARE(icon.availableSizes(), expected);
+  for (const QSize& size : expected) {  // each size is a real picture, not an empty entry
+    const QImage picture = icon.pixmap(size).toImage();
+    QCOMPARE(picture.size(), size);
+    const QPoint centre(size.width() / 2, size.height() / 2);
+    QCOMPARE(qAlpha(picture.pixel(centre)), 255);  // the rock fills the middle
+    QCOMPARE(qAlpha(picture.pixel(0, 0)), 0);       // the corners are transparent
+  }
+}
+
+void StartupTest::windowsShowTheApplicationIcon() {
+  QWidget window;
+  orbcat::app::ShowMainWindow(window);
+  QCOMPARE(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  QVERIFY(!window.windowIcon().pixmap(16, 16).isNull());
 }
 
 // The test runs inside the program's own application object, with its general error handler.
