@@ -153,32 +153,6 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SHOWWINDOW:
       if (wparam != FALSE) OnShowWindow();
       break;
-    case WM_SIZE:
-      LayoutStatusBar();
-      return 0;
-    case WM_DPICHANGED:
-      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
-      return 0;
-    case WM_SETCURSOR:
-      if (busy_cursor_shown_) {
-        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-        return TRUE;
-      }
-      break;
-    case WM_ACTIVATE:
-      if (LOWORD(wparam) == WA_INACTIVE) {
-        focused_ = GetFocus();
-      } else if (focused_ != nullptr && IsChild(window_, focused_)) {
-        SetFocus(focused_);
-        return 0;
-      }
-      break;
-    case WM_SYSCOMMAND:
-      if ((wparam & 0xFFF0) == SC_MINIMIZE && application_window_ != nullptr) {
-        ShowWindow(application_window_, SW_MINIMIZE);  // the program minimises as a whole
-        return 0;
-      }
-      break;
     case WM_TIMER:
       KillTimer(window_, wparam);
       DestroyWindow(window_);  // the pause after a finished run is over
@@ -200,6 +174,37 @@ LRESULT TMainForm::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       window_ = nullptr;
       return DefWindowProcW(closing, message, wparam, lparam);
     }
+    default:
+      return HandleFrameMessage(message, wparam, lparam);
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+// Size, DPI, cursor, activation and minimising: the window as a whole.
+LRESULT TMainForm::HandleFrameMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SIZE:
+      LayoutStatusBar();
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
+      return 0;
+    case WM_SETCURSOR:
+      if (!busy_cursor_shown_) break;
+      SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+      return TRUE;
+    case WM_ACTIVATE:  // the focus comes back to the control that had it
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        focused_ = GetFocus();
+      } else if (focused_ != nullptr && IsChild(window_, focused_)) {
+        SetFocus(focused_);
+        return 0;
+      }
+      break;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) != SC_MINIMIZE || application_window_ == nullptr) break;
+      ShowWindow(application_window_, SW_MINIMIZE);  // the program minimises as a whole
+      return 0;
     default:
       break;
   }

@@ -112,6 +112,7 @@ class TMainForm {
   static LRESULT CALLBACK ApplicationWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static void RegisterClasses(HINSTANCE instance);
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleFrameMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(HWND control, UINT notification);
   LRESULT OnColourStatic(HDC dc, HWND control);
   void OnShowWindow();
