@@ -123,8 +123,12 @@ TEST(WinWindowRun, FailedDownloadShowsItsBoxThenCloses) {
   ShownForm shown(settings, MakeDownloader(settings.Download()));
   testing::WriteFile(shown.work.file("asteroid.cat"), kOldCatalogue);
   const HWND window = shown.form->Handle();
-  const std::vector<std::string> log = RunUntilClosed(shown);
-  EXPECT_EQ(log, (std::vector<std::string>{"Connecting FTP site", "Downloading astorb.dat"}));
+  // The refused connection fails at once, and the window closes right after its box: the log
+  // is read as the box is shown.
+  std::vector<std::string> log_with_box;
+  desktop.on_box = [&] { log_with_box = shown.form->StatusLog(); };
+  RunUntilClosed(shown);
+  EXPECT_EQ(log_with_box, (std::vector<std::string>{"Connecting FTP site", "Downloading astorb.dat"}));
   ASSERT_EQ(desktop.boxes.size(), 1U);
   const form::BoxMessage& box = desktop.boxes[0].box;
   EXPECT_EQ(desktop.boxes[0].owner, window);

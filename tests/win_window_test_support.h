@@ -27,6 +27,7 @@ class RecordingDesktop {
     seam.open_address = [this](HWND owner, const std::string& address) { opened.push_back({owner, address}); };
     seam.show_box = [this](HWND owner, const form::BoxMessage& box) {
       boxes.push_back({owner, box});
+      if (on_box) on_box();
       return IDOK;
     };
     previous_ = win::SetDesktopSeam(std::move(seam));
@@ -45,6 +46,8 @@ class RecordingDesktop {
   };
   std::vector<Opened> opened;
   std::vector<Shown> boxes;
+  // Called as each box is shown, while the window still shows what it showed with it.
+  std::function<void()> on_box;
 
  private:
   win::DesktopSeam previous_;

@@ -127,6 +127,7 @@ class TMainForm {
   void CreateRadioGroupItems(const orbcat::form::Component& group, HINSTANCE instance);
   void BindComponents();
   void SetDesignTabOrder();
+  void SetDesignChecks();
   void UpdateRadioTabStops();
   void CreateToolTips(HINSTANCE instance);
   void CreateProgressBar(HINSTANCE instance);

@@ -105,6 +105,7 @@ void TMainForm::CreateComponents(HINSTANCE instance) {
   }
   BindComponents();
   SetDesignTabOrder();
+  SetDesignChecks();
   CreateToolTips(instance);
   CreateProgressBar(instance);
   LayoutStatusBar();
@@ -118,7 +119,6 @@ HWND TMainForm::RenderComponent(const Component& component, int id, HINSTANCE in
                                        kChild | control_class.style, 0, 0, 0, 0, window_,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
   if (control == nullptr) throw std::runtime_error("cannot create the control " + component.name);
-  if (component.flags.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
   if (component.flags.range_keys) SubclassRangeEdit(control, &key_press_);
   return control;
 }
@@ -129,7 +129,6 @@ void TMainForm::CreateRadioGroupItems(const Component& group, HINSTANCE instance
                                       0, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstItemId + index)),
                                       instance, nullptr);
     if (item == nullptr) throw std::runtime_error("cannot create an item of " + group.name);
-    if (static_cast<int>(index) == group.item_index) SendMessageW(item, BM_SETCHECK, BST_CHECKED, 0);
     ftp_items_.push_back(item);
   }
 }
@@ -176,6 +175,21 @@ void TMainForm::SetDesignTabOrder() {
     previous_was_window_radio = window_radio;
   }
   SetWindowPos(FTP_Group, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// The design's checked buttons and the radio group's selected item. Only once the radio sets are
+// grouped: checking an automatic radio button unchecks the others of its group, and before the
+// groups exist (with version 6 of the common controls under Wine, at least) every radio button
+// of the window is one group, so the group's item would uncheck "Only first 9999".
+void TMainForm::SetDesignChecks() {
+  for (const Placed& placed : placed_) {
+    if (placed.component->flags.checked) SendMessageW(placed.window, BM_SETCHECK, BST_CHECKED, 0);
+    if (placed.component->kind != ComponentKind::kRadioGroup) continue;
+    const int selected = placed.component->item_index;
+    if (selected >= 0 && selected < static_cast<int>(ftp_items_.size())) {
+      SendMessageW(ftp_items_[static_cast<std::size_t>(selected)], BM_SETCHECK, BST_CHECKED, 0);
+    }
+  }
   UpdateRadioTabStops();
 }
 
