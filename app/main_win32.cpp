@@ -31,6 +31,8 @@ int RunMessageLoop(orbcat::win::TMainForm& form) {
 
 }  // namespace
 
+// The platform's header declares the entry with its own parameter names.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_line*/, int show_command) {
   if (orbcat::win::RefuseSecondStart()) return 0;  // whichever button was pressed
 

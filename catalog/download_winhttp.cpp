@@ -180,7 +180,7 @@ void Fetcher::Send(HINTERNET request, const HopAddress& hop) {
 
 // The redirect rules: http and https only, never from https back to http, at most 10.
 std::string Fetcher::NextAddress(HINTERNET request, const std::string& url) {
-  const std::string next = ResolveLocation(url, win32::Utf8FromWide(*winhttp::Header(request, WINHTTP_QUERY_LOCATION)));
+  std::string next = ResolveLocation(url, win32::Utf8FromWide(*winhttp::Header(request, WINHTTP_QUERY_LOCATION)));
   const std::string scheme = SchemeOf(next);
   if (scheme != "http" && scheme != "https") {
     throw DownloadError(DownloadCause::kRedirect, "a redirect to " + scheme + " is not followed (only http and https)");

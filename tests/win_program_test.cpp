@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -172,12 +173,19 @@ TEST(WinProgram, BesideAnyTMainFormShowsTheAlreadyActiveBoxAndEnds) {
     const ForeignMainForm other;
     ASSERT_NE(other.window(), nullptr);
     const Program program;
-    std::vector<HWND> boxes;
-    ASSERT_TRUE(WaitUntil([&] { return !(boxes = program.Windows(L"#32770")).empty(); }));
-    EXPECT_EQ(WindowText(boxes[0]), L"Shuting down, program already active");
-    EXPECT_TRUE(Contains(ChildTexts(boxes[0]), L"Application Already Active"));
+    // A dialog window exists a moment before its caption and text are set: wait for the box
+    // as a whole, then for its text.
+    HWND box = nullptr;
+    const auto find_box = [&] {
+      for (HWND dialog : program.Windows(L"#32770")) {
+        if (WindowText(dialog) == L"Shuting down, program already active") box = dialog;
+      }
+      return box != nullptr;
+    };
+    ASSERT_TRUE(WaitUntil(find_box)) << "no box captioned \"Shuting down, program already active\"";
+    EXPECT_TRUE(WaitUntil([&] { return Contains(ChildTexts(box), L"Application Already Active"); }));
     EXPECT_TRUE(program.Windows(L"TMainForm").empty());
-    PostMessageW(boxes[0], WM_COMMAND, static_cast<WPARAM>(button), 0);
+    PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
     EXPECT_EQ(program.ExitCodeWithin(std::chrono::seconds(40)), 0);
     EXPECT_TRUE(IsWindow(other.window()));  // the other program's window is left alone
   }

@@ -72,9 +72,11 @@ std::unique_ptr<RunSession> TMainForm::MakeRunSession() {
 // Called on the run's thread. The window outlives every post: it stops and joins the run before
 // it is destroyed, and drops what is still queued then.
 void TMainForm::PostTask(std::function<void()> task) {
+  // A posted message owns its task: the window's handler or DropPendingTasks deletes it. The
+  // analyzer cannot follow a pointer through a message parameter.
   auto* queued = new std::function<void()>(std::move(task));
   if (!PostMessageW(window_, kTaskMessage, 0, reinterpret_cast<LPARAM>(queued))) delete queued;
-}
+}  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 void TMainForm::DropPendingTasks() {
   MSG message;
