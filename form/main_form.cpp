@@ -153,4 +153,17 @@ std::vector<std::string> HelpLines(const FormAddresses& addresses) {
           ""};
 }
 
+RunOptions RunOptionsFrom(const ControlStates& states) {
+  RunOptions options;
+  options.mode = states.all_checked     ? SelectionMode::kAll
+                 : states.range_checked ? SelectionMode::kRange
+                                        : SelectionMode::kFirst9999;
+  options.range_start_text = states.range_start_text;
+  options.range_end_text = states.range_end_text;
+  options.source = SourceOfItem(states.source_item);
+  options.conversion_only = states.conversion_only;
+  options.delete_afterwards = states.delete_afterwards;
+  return options;
+}
+
 }  // namespace orbcat::form

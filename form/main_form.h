@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "run_options.h"
 #include "settings.h"
 
 namespace orbcat::form {
@@ -105,6 +106,21 @@ MainForm DesignForm(const FormAddresses& addresses);
 
 // The sixteen lines of the help memo.
 std::vector<std::string> HelpLines(const FormAddresses& addresses);
+
+// What the run's controls hold when the button is pressed, as each window reads them from its
+// toolkit. Neither "All asteroids" nor "From" checked means the first 9999.
+struct ControlStates {
+  bool all_checked = false;        // Tutti
+  bool range_checked = false;      // OnlyFirst
+  std::string range_start_text;    // NumeroRigheDa
+  std::string range_end_text;      // NumeroRigheA
+  int source_item = -1;            // FTP_Group's selected item; -1 for none
+  bool conversion_only = false;    // CreateOnly
+  bool delete_afterwards = false;  // DeleteAfterDownload
+};
+
+// The run options the controls stand for.
+RunOptions RunOptionsFrom(const ControlStates& states);
 
 // The key rule of the range edits: backspace (8), "." and the digits "0" to "9" pass unchanged;
 // any other character, control characters included, becomes the null character, which the edit

@@ -84,6 +84,25 @@ INSTANTIATE_TEST_SUITE_P(Keys, RangeKeyTest,
                                            KeyCase{U'\u0663', 0} /* Arabic-Indic three */,
                                            KeyCase{U'\uFF10', 0} /* full-width zero */, KeyCase{0, 0}));
 
+// Both windows turn their controls into run options through this one mapping.
+TEST(RunOptionsFromTest, ControlsGiveTheModeSourceAndFlags) {
+  const RunOptions first = RunOptionsFrom({false, false, "7", "8", 1, false, false});
+  EXPECT_EQ(first.mode, SelectionMode::kFirst9999);
+  EXPECT_EQ(first.source, Source::kMirror);
+  EXPECT_EQ(first.range_start_text, "7");
+  EXPECT_EQ(first.range_end_text, "8");
+  const RunOptions all = RunOptionsFrom({true, false, "1", "500", 0, true, true});
+  EXPECT_EQ(all.mode, SelectionMode::kAll);
+  EXPECT_EQ(all.source, Source::kPublisher);
+  EXPECT_TRUE(all.conversion_only);
+  EXPECT_TRUE(all.delete_afterwards);
+  const RunOptions range = RunOptionsFrom({false, true, "1.5", "", -1, false, false});
+  EXPECT_EQ(range.mode, SelectionMode::kRange);
+  EXPECT_EQ(range.source, Source::kNone);
+  EXPECT_EQ(range.range_start_text, "1.5");
+  EXPECT_FALSE(range.conversion_only);
+}
+
 TEST(MessageBoxTest, EveryBoxOfTheProgram) {
   EXPECT_EQ(AlreadyActiveBox(), (BoxMessage{"Shuting down, program already active", "Application Already Active",
                                             BoxIcon::kNone, BoxButtons::kOkCancel}));

@@ -124,16 +124,9 @@ void TMainForm::FormShow() {
 }
 
 orbcat::RunOptions TMainForm::ReadRunOptions() const {
-  orbcat::RunOptions options;
-  options.mode = Tutti->isChecked()       ? orbcat::SelectionMode::kAll
-                 : OnlyFirst->isChecked() ? orbcat::SelectionMode::kRange
-                                          : orbcat::SelectionMode::kFirst9999;
-  options.range_start_text = NumeroRigheDa->text().toStdString();
-  options.range_end_text = NumeroRigheA->text().toStdString();
-  options.source = orbcat::SourceOfItem(FTP_Group->itemIndex());
-  options.conversion_only = CreateOnly->isChecked();
-  options.delete_afterwards = DeleteAfterDownload->isChecked();
-  return options;
+  return orbcat::form::RunOptionsFrom({Tutti->isChecked(), OnlyFirst->isChecked(), NumeroRigheDa->text().toStdString(),
+                                       NumeroRigheA->text().toStdString(), FTP_Group->itemIndex(),
+                                       CreateOnly->isChecked(), DeleteAfterDownload->isChecked()});
 }
 
 QStringList TMainForm::statusLog() const {

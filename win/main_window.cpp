@@ -321,16 +321,9 @@ std::wstring WindowText(HWND window) {
 }  // namespace
 
 orbcat::RunOptions TMainForm::ReadRunOptions() const {
-  orbcat::RunOptions options;
-  options.mode = Checked(Tutti)       ? orbcat::SelectionMode::kAll
-                 : Checked(OnlyFirst) ? orbcat::SelectionMode::kRange
-                                      : orbcat::SelectionMode::kFirst9999;
-  options.range_start_text = Utf8(WindowText(NumeroRigheDa));
-  options.range_end_text = Utf8(WindowText(NumeroRigheA));
-  options.source = orbcat::SourceOfItem(FtpItemIndex());
-  options.conversion_only = Checked(CreateOnly);
-  options.delete_afterwards = Checked(DeleteAfterDownload);
-  return options;
+  return orbcat::form::RunOptionsFrom({Checked(Tutti), Checked(OnlyFirst), Utf8(WindowText(NumeroRigheDa)),
+                                       Utf8(WindowText(NumeroRigheA)), FtpItemIndex(), Checked(CreateOnly),
+                                       Checked(DeleteAfterDownload)});
 }
 
 std::vector<std::string> TMainForm::StatusLog() const {

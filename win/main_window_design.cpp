@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "desktop.h"
 #include "dpi.h"
@@ -134,18 +136,22 @@ void TMainForm::CreateRadioGroupItems(const Component& group, HINSTANCE instance
 }
 
 void TMainForm::BindComponents() {
-  HWND* const fields[] = {&Label1, &Label2, &cartella, &Label3, &LastSaved_Astorb, &Astorb_dat_size,
-                          &Asteroid_cat_size, &Label4, &Label5, &LastSaved_Asteroid, &Label6, &Asteroid,
-                          &STATUS, &Scarica, &Memo1, &Tutti, &diecimila, &StatusBar1, &OnlyFirst,
-                          &NumeroRigheDa, &CreateOnly, &DeleteAfterDownload, &NumeroRigheA, &FTP_Group, &BitBtn1};
-  const char* const names[] = {"Label1", "Label2", "cartella", "Label3", "LastSaved_Astorb", "Astorb_dat_size",
-                               "Asteroid_cat_size", "Label4", "Label5", "LastSaved_Asteroid", "Label6", "Asteroid",
-                               "STATUS", "Scarica", "Memo1", "Tutti", "diecimila", "StatusBar1", "OnlyFirst",
-                               "NumeroRigheDa", "CreateOnly", "DeleteAfterDownload", "NumeroRigheA", "FTP_Group",
-                               "BitBtn1"};
-  for (std::size_t index = 0; index < std::size(fields); ++index) {
-    *fields[index] = ComponentWindow(names[index]);
-    if (*fields[index] == nullptr) throw std::runtime_error(std::string("the form has no ") + names[index]);
+  // Each field takes the control of its own name, so the two cannot drift apart.
+#define ORBCAT_BIND(field) {&(field), #field}
+  const std::pair<HWND*, const char*> bindings[] = {
+      ORBCAT_BIND(Label1),     ORBCAT_BIND(Label2),        ORBCAT_BIND(cartella),
+      ORBCAT_BIND(Label3),     ORBCAT_BIND(LastSaved_Astorb), ORBCAT_BIND(Astorb_dat_size),
+      ORBCAT_BIND(Asteroid_cat_size), ORBCAT_BIND(Label4), ORBCAT_BIND(Label5),
+      ORBCAT_BIND(LastSaved_Asteroid), ORBCAT_BIND(Label6), ORBCAT_BIND(Asteroid),
+      ORBCAT_BIND(STATUS),     ORBCAT_BIND(Scarica),       ORBCAT_BIND(Memo1),
+      ORBCAT_BIND(Tutti),      ORBCAT_BIND(diecimila),     ORBCAT_BIND(StatusBar1),
+      ORBCAT_BIND(OnlyFirst),  ORBCAT_BIND(NumeroRigheDa), ORBCAT_BIND(CreateOnly),
+      ORBCAT_BIND(DeleteAfterDownload), ORBCAT_BIND(NumeroRigheA), ORBCAT_BIND(FTP_Group),
+      ORBCAT_BIND(BitBtn1)};
+#undef ORBCAT_BIND
+  for (const auto& [field, name] : bindings) {
+    *field = ComponentWindow(name);
+    if (*field == nullptr) throw std::runtime_error(std::string("the form has no ") + name);
   }
 }
 
